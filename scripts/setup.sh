@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs everything the game needs on Debian 12 (as root) and builds it into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  cmake g++ pkg-config git ca-certificates
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
+  libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev nlohmann-json3-dev
+  libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1 libstb-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  librsvg2-bin fonts-noto-cjk fonts-dejavu-core nodejs npm
+  libopencv-imgproc-dev xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -d tools/assets/node_modules ] || [ tools/assets/package-lock.json -nt tools/assets/node_modules ]; then
+  npm ci --prefix tools/assets --no-audit --no-fund
+  touch tools/assets/node_modules
+fi
+
+BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
+cmake --build build -j"$(nproc)"
