@@ -9,11 +9,13 @@ PACKAGES=(
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev nlohmann-json3-dev
   libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1 libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  librsvg2-bin fonts-noto-cjk fonts-dejavu-core nodejs npm
+  librsvg2-bin fonts-noto-cjk fonts-dejavu-core
   libopencv-imgproc-dev xvfb xauth
 )
 
 missing=()
+# Node.js and npm render the art; a machine that already has them keeps its own.
+command -v npm >/dev/null 2>&1 || PACKAGES+=(nodejs npm)
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -1,0 +1,59 @@
+#include "game/automation_script.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace morvel::game {
+
+bool parseScript(const std::string& text, Script& out, std::string& error) {
+    out.events.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        auto hash = line.find('#');
+        if (hash != std::string::npos) line = line.substr(0, hash);
+        std::istringstream in(line);
+        std::string verb;
+        ScriptEvent e;
+        if (!(in >> e.frame)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            error = "line " + std::to_string(lineNo) + ": expected a frame number";
+            return false;
+        }
+        if (e.frame < 1 || !(in >> verb)) {
+            error = "line " + std::to_string(lineNo) + ": expected a frame ≥ 1 and an event";
+            return false;
+        }
+        bool ok = true;
+        if (verb == "down" || verb == "move") {
+            e.kind = verb == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Move;
+            ok = static_cast<bool>(in >> e.x >> e.y);
+        } else if (verb == "up") {
+            e.kind = ScriptEvent::Kind::Up;
+        } else if (verb == "key") {
+            e.kind = ScriptEvent::Kind::Key;
+            ok = static_cast<bool>(in >> e.text);
+        } else if (verb == "alert") {
+            e.kind = ScriptEvent::Kind::Alert;
+            ok = static_cast<bool>(in >> e.number);
+        } else if (verb == "screenshot" || verb == "dump") {
+            e.kind = verb == "dump" ? ScriptEvent::Kind::Dump : ScriptEvent::Kind::Screenshot;
+            ok = static_cast<bool>(in >> e.text);
+        } else {
+            error = "line " + std::to_string(lineNo) + ": unknown event \"" + verb + "\"";
+            return false;
+        }
+        if (!ok) {
+            error = "line " + std::to_string(lineNo) + ": \"" + verb + "\" is missing a value";
+            return false;
+        }
+        out.events.push_back(e);
+    }
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+}  // namespace morvel::game

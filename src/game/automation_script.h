@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace morvel::game {
+
+/// One scripted event of a headless run.
+struct ScriptEvent {
+    enum class Kind { Down, Move, Up, Key, Alert, Screenshot, Dump } kind = Kind::Down;
+    int frame = 1;        ///< frames count from 1; the event happens before that frame's update
+    double x = 0, y = 0;  ///< content units of the virtual screen
+    std::string text;     ///< key name or output path
+    int number = 0;       ///< alert button (1-based)
+};
+
+/// A parsed script, sorted by frame (events of one frame keep their file order).
+struct Script {
+    std::vector<ScriptEvent> events;
+    int lastFrame() const { return events.empty() ? 0 : events.back().frame; }
+};
+
+/// Parses the script text: one event a line, "#" starts a comment. Returns false and an
+/// error naming the line on the first malformed line.
+bool parseScript(const std::string& text, Script& out, std::string& error);
+
+}  // namespace morvel::game

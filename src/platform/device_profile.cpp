@@ -1,0 +1,51 @@
+#include "platform/device_profile.h"
+
+#include <cstdlib>
+
+namespace morvel::platform {
+
+const std::vector<DeviceProfile>& builtInProfiles() {
+    static const std::vector<DeviceProfile> profiles = [] {
+        std::vector<DeviceProfile> p;
+        // A current iPhone: 1170 × 2532, device scale ≈ 3 → "@4x" pictures.
+        p.push_back({"iphone", "iPhone OS", "iPhone", 1170, 2532, 2.8, "en-US", false, 16384, 0, "17.2"});
+        // An old small iPhone: 640 × 960 stays on the first screen rule (≤ 960 px high).
+        p.push_back({"iphone-small", "iPhone OS", "iPhone", 640, 960, 2.0, "en-US", false, 4096, 0, "9.3"});
+        // The first iPad: the model is exactly "iPad".
+        p.push_back({"ipad", "iPhone OS", "iPad", 1536, 2048, 5.8, "en-US", false, 8192, 0, "16.1"});
+        p.push_back({"ipad-pro", "iPhone OS", "iPad Pro", 2048, 2732, 8.5, "en-US", false, 16384, 0, "17.2"});
+        p.push_back({"android-phone", "Android", "Pixel 7", 1080, 2400, 2.8, "en-US", false, 8192, 33, ""});
+        p.push_back({"android-tablet", "Android", "Galaxy Tab", 1600, 2560, 6.2, "en-US", false, 8192, 31, ""});
+        // The desktop: a portrait window of a phone's shape that fits a laptop screen.
+        p.push_back({"desktop", "Linux", "Desktop", 540, 960, 0, "en-US", false, 8192, 0, ""});
+        return p;
+    }();
+    return profiles;
+}
+
+std::optional<DeviceProfile> profileByName(const std::string& id) {
+    for (const auto& p : builtInProfiles())
+        if (p.id == id) {
+            DeviceProfile copy = p;
+            if (id == "desktop") copy.locale = desktopLocaleFromEnvironment();
+            return copy;
+        }
+    return std::nullopt;
+}
+
+std::string desktopLocaleFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") {
+            std::string s(v);
+            auto dot = s.find('.');
+            if (dot != std::string::npos) s = s.substr(0, dot);
+            for (char& c : s)
+                if (c == '_') c = '-';
+            return s;
+        }
+    }
+    return "en-US";
+}
+
+}  // namespace morvel::platform

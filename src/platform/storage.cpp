@@ -1,0 +1,102 @@
+#include "platform/storage.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/log.h"
+
+namespace fs = std::filesystem;
+
+namespace morvel::platform {
+
+namespace {
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+void makeDirs(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) log("storage: cannot create", dir, ec.message());
+}
+}  // namespace
+
+Storage::Storage(const std::string& rootDir) : Storage(rootDir + "/documents", rootDir + "/tmp") {}
+
+Storage::Storage(std::string documents, std::string temp)
+    : documentsDir_(std::move(documents)), tempDir_(std::move(temp)) {
+    makeDirs(documentsDir_);
+    makeDirs(tempDir_);
+}
+
+Storage Storage::userDefault() {
+    std::string home = envOr("HOME", "/tmp");
+    std::string data = envOr("XDG_DATA_HOME", home + "/.local/share");
+    std::string cache = envOr("XDG_CACHE_HOME", home + "/.cache");
+    return Storage(data + "/morvel", cache + "/morvel");
+}
+
+std::optional<std::string> Storage::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return buf.str();
+}
+
+bool Storage::writeFileAtomic(const std::string& path, const std::string& bytes) {
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        if (!f) return false;
+        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = (std::fflush(f) == 0) && ok;
+        ok = (::fsync(::fileno(f)) == 0) && ok;
+        ok = (std::fclose(f) == 0) && ok;
+        if (!ok) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<nlohmann::json> Storage::readJson(const std::string& name) const {
+    auto bytes = readFile(documentsPath(name));
+    if (!bytes) return std::nullopt;
+    auto value = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) {
+        log("_loadJson", name, "unreadable, using the default");
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool Storage::writeJson(const std::string& name, const nlohmann::json& value) const {
+    log("_saveJson", name);
+    bool ok = writeFileAtomic(documentsPath(name), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!ok) log("_saveJson", name, "failed");
+    return ok;
+}
+
+bool Storage::exists(const std::string& name) const {
+    std::error_code ec;
+    return fs::exists(documentsPath(name), ec);
+}
+
+bool Storage::remove(const std::string& name) const {
+    std::error_code ec;
+    return fs::remove(documentsPath(name), ec);
+}
+
+}  // namespace morvel::platform
