@@ -27,7 +27,7 @@ Runs the game in a window, or headless for tests and tools.
   --data-dir DIR      keep saved files in DIR/documents and DIR/tmp
                       (default: the XDG data and cache folders)
   --bundle-dir DIR    pictures, sounds, fonts and data (default: bundle/ beside the program)
-  --device NAME       iphone, iphone-small, ipad, ipad-pro, android-phone,
+  --device NAME       iphone, iphone-max, iphone-small, ipad, ipad-pro, android-phone,
                       android-tablet or desktop (default)
   --lang CODE         the device language, e.g. de, pt-BR, ZH
   --dark, --light     the device's appearance

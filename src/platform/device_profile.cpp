@@ -9,6 +9,8 @@ const std::vector<DeviceProfile>& builtInProfiles() {
         std::vector<DeviceProfile> p;
         // A current iPhone: 1170 × 2532, device scale ≈ 3 → "@4x" pictures.
         p.push_back({"iphone", "iPhone OS", "iPhone", 1170, 2532, 2.8, "en-US", false, 16384, 0, "17.2"});
+        // The largest iPhones are more than 1200 px wide: content 480 units.
+        p.push_back({"iphone-max", "iPhone OS", "iPhone", 1290, 2796, 3.0, "en-US", false, 16384, 0, "17.2"});
         // An old small iPhone: 640 × 960 stays on the first screen rule (≤ 960 px high).
         p.push_back({"iphone-small", "iPhone OS", "iPhone", 640, 960, 2.0, "en-US", false, 4096, 0, "9.3"});
         // The first iPad: the model is exactly "iPad".

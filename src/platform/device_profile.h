@@ -22,7 +22,7 @@ struct DeviceProfile {
     double safeAreaTop = 0;         ///< content units the system keeps for itself
 };
 
-/// The built-in profiles: iphone, iphone-small, ipad, ipad-pro, android-phone,
+/// The built-in profiles: iphone, iphone-max, iphone-small, ipad, ipad-pro, android-phone,
 /// android-tablet, desktop.
 const std::vector<DeviceProfile>& builtInProfiles();
 std::optional<DeviceProfile> profileByName(const std::string& id);

@@ -1,0 +1,199 @@
+// The game's executable: a window on a desktop, or a headless run for tests and tools.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "base/log.h"
+#include "game/automation_script.h"
+#include "game/command_line.h"
+#include "game/game.h"
+#include "platform/device_profile.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/storage.h"
+#include "render/gles/gles_renderer.h"
+#include "render/image.h"
+#include "render/null/null_renderer.h"
+
+namespace fs = std::filesystem;
+using namespace morvel;
+
+namespace {
+
+std::string executableDir(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv0);
+    return self.parent_path().string();
+}
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+/// A window of the profile's shape that fits the desktop (phones have more pixels than a
+/// laptop screen is high).
+void windowSizeFor(const platform::DeviceProfile& p, int& w, int& h) {
+    w = p.pixelWidth;
+    h = p.pixelHeight;
+    SDL_DisplayMode mode;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        double limit = mode.h * 0.85;
+        if (h > limit) {
+            w = static_cast<int>(w * limit / h);
+            h = static_cast<int>(limit);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool saveScreenshot(game::Game& g, render::Renderer& r, int w, int h, const std::string& path) {
+    if (!r.drawsPixels()) {
+        log("screenshot: nothing is drawn in this run (--no-draw)", path);
+        return false;
+    }
+    g.draw(r, w, h);
+    render::Image img;
+    if (!r.readPixels(img)) return false;
+    std::error_code ec;
+    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
+    return render::savePng(path, img);
+}
+
+bool writeDump(const game::Game& g, const std::string& path) {
+    std::error_code ec;
+    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
+    return platform::Storage::writeFileAtomic(path, g.stateDump().dump(2) + "\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    game::CommandLine cl;
+    std::string error;
+    if (!game::parseCommandLine(argc, argv, cl, error)) {
+        std::cerr << "morvel: " << error << "\n\n" << game::commandLineHelp();
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << game::commandLineHelp();
+        return 0;
+    }
+    auto profile = platform::profileByName(cl.device);
+    if (!profile) {
+        std::cerr << "morvel: unknown device \"" << cl.device << "\"\n";
+        return 2;
+    }
+    if (!cl.lang.empty()) profile->locale = cl.lang;
+    if (!cl.headless && !haveDisplay()) {
+        std::cerr << "morvel: no display; running headless\n";
+        cl.headless = true;
+    }
+
+    game::Script script;
+    if (!cl.scriptPath.empty()) {
+        auto text = platform::Storage::readFile(cl.scriptPath);
+        if (!text) {
+            std::cerr << "morvel: cannot read script " << cl.scriptPath << "\n";
+            return 2;
+        }
+        if (!game::parseScript(*text, script, error)) {
+            std::cerr << "morvel: " << cl.scriptPath << ": " << error << "\n";
+            return 2;
+        }
+    }
+
+    if (cl.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    int winW = profile->pixelWidth, winH = profile->pixelHeight;
+    if (!cl.headless) windowSizeFor(*profile, winW, winH);
+    auto mode = cl.noDraw ? platform::WindowMode::None
+                          : (cl.headless ? platform::WindowMode::Offscreen : platform::WindowMode::Windowed);
+    auto window = platform::openWindow(mode, winW, winH);
+    std::unique_ptr<render::Renderer> renderer =
+        window->glReady() ? render::createGlesRenderer() : render::createNullRenderer();
+
+    game::GameOptions opt;
+    opt.device = *profile;
+    opt.bundleDir = cl.bundleDir.empty() ? executableDir(argv[0]) + "/bundle" : cl.bundleDir;
+    opt.dataRoot = cl.dataDir;
+    opt.dark = cl.dark;
+    opt.seed = cl.seed;
+    opt.simulator = cl.simulator;
+    game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
+    g.startUp();
+
+    int lastFrame = cl.frames > 0 ? cl.frames : (cl.headless ? std::max(1, script.lastFrame()) : 0);
+    size_t next = 0;
+    auto frameStart = std::chrono::steady_clock::now();
+    std::vector<platform::InputEvent> events;
+    for (int frame = 1; lastFrame == 0 || frame <= lastFrame; ++frame) {
+        events.clear();
+        if (!window->pollEvents(events)) break;
+        platform::VirtualScreen view = g.context().screen;
+        platform::fitToDrawable(view, window->pixelWidth(), window->pixelHeight());
+        for (const auto& e : events) {
+            double x = 0, y = 0;
+            view.pixelToContent(e.xPx, e.yPx, x, y);
+            switch (e.kind) {
+                case platform::InputEvent::TouchBegan: g.onTouch(game::TouchPhase::Began, x, y); break;
+                case platform::InputEvent::TouchMoved: g.onTouch(game::TouchPhase::Moved, x, y); break;
+                case platform::InputEvent::TouchEnded: g.onTouch(game::TouchPhase::Ended, x, y); break;
+                case platform::InputEvent::TouchCancelled: g.onTouch(game::TouchPhase::Cancelled, x, y); break;
+                case platform::InputEvent::KeyDown: g.onKey(e.key, true); break;
+                case platform::InputEvent::KeyUp: g.onKey(e.key, false); break;
+                case platform::InputEvent::Quit: break;
+            }
+        }
+        std::vector<const game::ScriptEvent*> after;
+        for (; next < script.events.size() && script.events[next].frame == frame; ++next) {
+            const auto& e = script.events[next];
+            switch (e.kind) {
+                case game::ScriptEvent::Kind::Down: g.onTouch(game::TouchPhase::Began, e.x, e.y); break;
+                case game::ScriptEvent::Kind::Move: g.onTouch(game::TouchPhase::Moved, e.x, e.y); break;
+                case game::ScriptEvent::Kind::Up: g.onTouch(game::TouchPhase::Ended, e.x, e.y); break;
+                case game::ScriptEvent::Kind::Key:
+                    g.onKey(e.text, true);
+                    g.onKey(e.text, false);
+                    break;
+                case game::ScriptEvent::Kind::Alert:
+                    if (!g.context().alerts.answer(e.number)) log("script: no alert to answer at frame", frame);
+                    break;
+                default: after.push_back(&e); break;
+            }
+        }
+        g.frame();
+        if (g.quitRequested()) break;
+        for (const auto* e : after) {
+            if (e->kind == game::ScriptEvent::Kind::Screenshot)
+                saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), e->text);
+            else
+                writeDump(g, e->text);
+        }
+        if (!cl.headless) {
+            g.draw(*renderer, window->pixelWidth(), window->pixelHeight());
+            window->swap();
+            // 60 frames a second in a window; headless runs go as fast as they can.
+            frameStart += std::chrono::microseconds(16667);
+            auto now = std::chrono::steady_clock::now();
+            if (frameStart > now)
+                std::this_thread::sleep_until(frameStart);
+            else
+                frameStart = now;
+        }
+    }
+    int rc = 0;
+    if (!cl.screenshotPath.empty() &&
+        !saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), cl.screenshotPath))
+        rc = 1;
+    if (!cl.dumpStatePath.empty() && !writeDump(g, cl.dumpStatePath)) rc = 1;
+    return rc;
+}

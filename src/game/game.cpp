@@ -1,0 +1,180 @@
+#include "game/game.h"
+
+#include <ctime>
+
+#include "base/log.h"
+#include "physics/world.h"
+
+namespace morvel::game {
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+std::string todayText() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d.%m.%Y", &local);
+    return buf;
+}
+
+/// Position placeholders and the buzzer labels in a few records.
+void patchRecords(GameContext& ctx) {
+    Catalogue& c = ctx.catalogue;
+    auto fillHash = [&](int id, size_t lineIndex, size_t field) {
+        LevelRecord* r = c.record(id);
+        if (!r) return;
+        int pos = c.positionOf(id);
+        if (lineIndex == 0) {
+            r->nameLine.name = replaceHash(r->nameLine.name, pos);
+        } else if (lineIndex - 1 < r->lines.size() && r->lines[lineIndex - 1].has(field)) {
+            auto& f = r->lines[lineIndex - 1].fields[field];
+            if (f.is_string()) f = replaceHash(f.get<std::string>(), pos);
+        }
+    };
+    fillHash(266, 0, 0);
+    fillHash(266, 2, 0);
+    fillHash(300, 8, 0);
+    if (LevelRecord* buzzer = c.record(kBuzzerLevel)) {
+        auto setText = [&](size_t recordLine, const std::string& text) {
+            if (recordLine - 1 < buzzer->lines.size() && !buzzer->lines[recordLine - 1].fields.empty())
+                buzzer->lines[recordLine - 1].fields[0] = text;
+        };
+        setText(4, ctx.texts.buzzerText(1));
+        setText(5, ctx.texts.buzzerText(ctx.saved.didResetFile ? 7 : 2));
+    }
+}
+
+}  // namespace
+
+Game::Game(const GameOptions& options, render::Renderer* renderer) : options_(options) {
+    ctx_ = std::make_unique<GameContext>(options.device, options.bundleDir, options.dataRoot, renderer);
+    ctx_->simulator = options.simulator;
+    ctx_->darkAppearance = options.dark.value_or(options.device.darkAppearance);
+}
+
+Game::~Game() = default;
+
+void Game::startUp() {
+    GameContext& ctx = *ctx_;
+    // 1. The random generator: a fixed seed makes a headless run repeatable.
+    ctx.rng.seed(options_.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+    // 2. Physics at 72 units per metre, no continuous collision.
+    ctx.world.setContinuous(false);
+
+    // 3. Catalogue, play orders and texts; the device flags.
+    ctx.flags.platformName = ctx.device.platformName;
+    ctx.flags.model = ctx.device.model;
+    ctx.flags.android = platform::isAndroid(ctx.device);
+    ctx.flags.iPadOne = platform::iPadOneFlag(ctx.device);
+    ctx.flags.systemLanguage = detectSystemLanguage(ctx.device.locale);
+    log("systemLanguage:", ctx.flags.systemLanguage);
+    CatalogueOptions copt;
+    copt.android = ctx.flags.android;
+    copt.env.iPadOne = ctx.flags.iPadOne;
+    copt.env.today = todayText();
+    loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
+    loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
+    for (const auto& [id, name] : ctx.texts.levelNames)
+        if (LevelRecord* r = ctx.catalogue.record(id); r && !name.empty()) r->nameLine.name = name;
+    if (auto reset = ctx.storage.readJson("didReset.json")) ctx.saved.didResetFile = reset->is_boolean() && reset->get<bool>();
+    patchRecords(ctx);
+    ctx.fonts->setDefaultFont(ctx.fontFace(ctx.texts.systemFont));
+
+    // 4.–6. Studio start-up and platform facilities come with their parts; the screen
+    // starts white.
+    ctx.backgroundColor = colors::white;
+
+    // 7. Saved files with their defaults.
+    bool didResetFile = ctx.saved.didResetFile;
+    loadSavedState(ctx.storage, ctx.catalogue, ctx.rng, ctx.saved);
+    ctx.saved.didResetFile = ctx.saved.didResetFile || didResetFile;
+
+    // 8. Start position.
+    int start = chooseStartPosition(ctx.catalogue, ctx.saved.progress);
+
+    // 9. Persistent scene objects.
+    buildScene();
+
+    // 10. Bonus rule and the first level.
+    ctx.play.currentLevelIndex = applyBonusRule(ctx.catalogue, ctx.saved.progress, start);
+    loadHack();
+
+    // 11. A repeating timer lets go of decoded pictures no level holds any more.
+    ctx.timers.every(1000, [this] { ctx_->assets.clearCache(); });
+
+    // 13. The game service.
+    ctx.gameService.signIn();
+
+    // 14. From here on every log line carries the tag.
+    logging::installTag();
+}
+
+void Game::buildScene() {
+    GameContext& ctx = *ctx_;
+    titleCard_.build(ctx);
+}
+
+void Game::loadHack() {
+    GameContext& ctx = *ctx_;
+    loadLevel(ctx, level_);
+    const LevelRecord* rec = ctx.currentRecord();
+    bool bonus = !ctx.play.isPlayingUserLevel && rec && rec->isBonus;
+    titleCard_.show(ctx, bonus);
+}
+
+void Game::frame() {
+    GameContext& ctx = *ctx_;
+    ctx.frameCount++;
+    ctx.nowMs = ctx.frameCount * kFrameMs;
+    ctx.timers.update(ctx.nowMs);
+    ctx.tweens.update(ctx.nowMs);
+    eachFrame();
+    alertOverlay_.update(ctx);
+}
+
+void Game::eachFrame() {
+    GameContext& ctx = *ctx_;
+    ctx.play.levelFrameCount++;
+    if (ctx.hooks.eachFrame) ctx.hooks.eachFrame();
+    ctx.world.step(1 / 60.0, 8, 3);
+}
+
+void Game::onTouch(TouchPhase phase, double x, double y) {
+    GameContext& ctx = *ctx_;
+    bool began = phase == TouchPhase::Began, ended = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    alertOverlay_.update(ctx);
+    if (alertOverlay_.handleTouch(ctx, began, ended, x, y)) return;
+    if (began) {
+        fingerDown_ = true;
+        if (ctx.hooks.fingerDown) ctx.hooks.fingerDown(x, y);
+        if (ctx.play.gameState == GameState::Hack) titleCard_.dismiss(ctx);
+    } else if (ended) {
+        fingerDown_ = false;
+        if (ctx.hooks.fingerUp) ctx.hooks.fingerUp(x, y);
+    }
+}
+
+void Game::onKey(const std::string& name, bool down) {
+    (void)name;
+    (void)down;
+    // The back key, the simulator's space and the studio's keys arrive with their parts.
+}
+
+void Game::draw(render::Renderer& renderer, int pixelW, int pixelH) {
+    GameContext& ctx = *ctx_;
+    platform::VirtualScreen view = ctx.screen;
+    platform::fitToDrawable(view, pixelW, pixelH);
+    renderer.beginFrame(pixelW, pixelH, ctx.backgroundColor);
+    renderer.setViewport(static_cast<int>(std::lround(view.offsetXPx)), static_cast<int>(std::lround(view.offsetYPx)),
+                         static_cast<int>(std::lround(ctx.W() * view.pixelScale)),
+                         static_cast<int>(std::lround(ctx.H() * view.pixelScale)));
+    renderer.setProjection(ctx.W(), ctx.H());
+    sceneRenderer_.draw(*ctx.root, renderer);
+    renderer.endFrame();
+    drawCalls_ = renderer.drawCallsLastFrame();
+}
+
+}  // namespace morvel::game

@@ -1,0 +1,75 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/alert_overlay.h"
+#include "game/game_context.h"
+#include "game/level_scene.h"
+#include "game/title_card.h"
+#include "scene/scene_renderer.h"
+
+namespace morvel::game {
+
+/// How a game is started.
+struct GameOptions {
+    platform::DeviceProfile device;
+    std::string bundleDir;
+    std::string dataRoot;  ///< documents and temp below it; empty = the XDG folders
+    std::optional<bool> dark;
+    std::optional<uint64_t> seed;
+    bool simulator = false;
+};
+
+/// Touch phases of the screen-wide touch handler.
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+/// The whole game: start-up, the per-frame update, the touch and key handlers, drawing and
+/// the state dump. One thread calls everything, one frame after another.
+class Game {
+public:
+    /// `renderer` may be null: the game then runs without drawing.
+    Game(const GameOptions& options, render::Renderer* renderer);
+    ~Game();
+
+    /// Runs start-up in its fixed order and shows the first level's title card.
+    void startUp();
+    /// One frame: timers, tweens, the per-frame update, the physics step.
+    void frame();
+    /// Screen-wide touch handler, content units.
+    void onTouch(TouchPhase phase, double x, double y);
+    /// Keys by lower-case name ("escape", "b", "space").
+    void onKey(const std::string& name, bool down);
+    /// Draws the frame into the renderer's current framebuffer of pixelW × pixelH.
+    void draw(render::Renderer& renderer, int pixelW, int pixelH);
+    /// Loads the level at play.currentLevelIndex and shows its title card.
+    void loadHack();
+
+    /// The state dump of the automation interface.
+    nlohmann::json stateDump() const;
+    /// Asked to close (the exit alert's "Close game").
+    bool quitRequested() const { return quitRequested_; }
+
+    GameContext& context() { return *ctx_; }
+    const GameContext& context() const { return *ctx_; }
+    const LevelObjects& level() const { return level_; }
+    const TitleCard& titleCard() const { return titleCard_; }
+    int drawCallsLastFrame() const { return drawCalls_; }
+
+private:
+    void eachFrame();
+    void buildScene();
+
+    std::unique_ptr<GameContext> ctx_;
+    GameOptions options_;
+    LevelObjects level_;
+    TitleCard titleCard_;
+    AlertOverlay alertOverlay_;
+    scene::SceneRenderer sceneRenderer_;
+    scene::RectNodePtr background_;
+    int drawCalls_ = 0;
+    bool quitRequested_ = false;
+    bool fingerDown_ = false;
+};
+
+}  // namespace morvel::game

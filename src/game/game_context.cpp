@@ -1,0 +1,55 @@
+#include "game/game_context.h"
+
+namespace morvel::game {
+
+namespace {
+platform::Storage makeStorage(const std::string& dataRoot) {
+    return dataRoot.empty() ? platform::Storage::userDefault() : platform::Storage(dataRoot);
+}
+}  // namespace
+
+GameContext::GameContext(platform::DeviceProfile device_, const std::string& bundleDir_, const std::string& dataRoot,
+                         render::Renderer* renderer_)
+    : device(std::move(device_)),
+      screen(platform::chooseVirtualScreen(device)),
+      bundleDir(bundleDir_),
+      dataDir(bundleDir_ + "/data"),
+      storage(makeStorage(dataRoot)),
+      renderer(renderer_),
+      fonts(std::make_shared<render::FontCache>()),
+      assets(bundleDir_, screen.deviceScale(), renderer_) {
+    root = std::make_shared<scene::Group>();
+    gameGroup = std::make_shared<scene::Group>();
+    titleGroup = std::make_shared<scene::Group>();
+    uiGroup = std::make_shared<scene::Group>();
+    alertGroup = std::make_shared<scene::Group>();
+    gameGroup->name = "gameGroup";
+    titleGroup->name = "titleGroup";
+    uiGroup->name = "uiGroup";
+    alertGroup->name = "alertGroup";
+    root->insert(gameGroup);
+    root->insert(titleGroup);
+    root->insert(uiGroup);
+    root->insert(alertGroup);
+    // Texts are sharp at the screen's own resolution.
+    fonts->setRasterScale(screen.deviceScale());
+}
+
+render::FontFace GameContext::fontFace(const std::string& bundleFont) const {
+    render::FontFace face;
+    std::string file = bundleFont;
+    auto hash = file.rfind('#');
+    if (hash != std::string::npos) {
+        face.faceIndex = std::atoi(file.c_str() + hash + 1);
+        file = file.substr(0, hash);
+    }
+    face.path = (!file.empty() && file[0] == '/') ? file : bundleDir + "/" + file;
+    return face;
+}
+
+const LevelRecord* GameContext::currentRecord() const {
+    if (play.isPlayingUserLevel && play.actualUserLevelData) return &*play.actualUserLevelData;
+    return catalogue.record(catalogue.levelIdAt(play.currentLevelIndex));
+}
+
+}  // namespace morvel::game

@@ -1,0 +1,117 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/color.h"
+#include "base/rng.h"
+#include "game/catalogue.h"
+#include "game/game_state.h"
+#include "game/saved_state.h"
+#include "game/texts.h"
+#include "physics/world.h"
+#include "platform/alerts.h"
+#include "platform/device_profile.h"
+#include "platform/game_service.h"
+#include "platform/storage.h"
+#include "platform/timers.h"
+#include "platform/virtual_screen.h"
+#include "render/font_cache.h"
+#include "scene/assets.h"
+#include "scene/group.h"
+#include "scene/tween.h"
+
+namespace morvel::game {
+
+/// Flags of bodies (and the pictures they belong to) that the collision handler tests.
+/// Stored in a body's user data.
+enum BodyFlag : uint64_t {
+    kIsBase = 1u << 0,        ///< part of the object: touching it counts as touching the object
+    kIsPan = 1u << 1,
+    kIsMorvelPiece = 1u << 2,
+    kIsLeftEnd = 1u << 3,
+    kIsRightEnd = 1u << 4,
+    kIsLayerB = 1u << 5,
+    kIsLayerC = 1u << 6,
+    kIsLayerD = 1u << 7,
+    kIsMainBody = 1u << 8,
+};
+
+/// Hooks that later parts of the game fill in: pause menu, sounds, strip, victory, studio.
+/// Each defaults to doing nothing so play runs without them.
+struct GameHooks {
+    std::function<void()> fadeOutMusic;
+    std::function<void()> flashlightOff;
+    std::function<void()> hideTweetPictures;
+    std::function<void()> resetMenuForLevel;
+    std::function<void()> parkStrip;           ///< loadHack: strip off stage, hand hidden
+    std::function<void()> hideVictoryScreen;   ///< loadHack: photo, frame, buttons away
+    std::function<void()> newMorvel;           ///< 200 ms after the title card goes
+    std::function<void()> showCloneBands;
+    std::function<void(double x, double y)> fingerDown;
+    std::function<void(double x, double y)> fingerUp;
+    std::function<void()> eachFrame;            ///< the strip, props and menus per frame
+    std::function<void()> requestReview;       ///< the store's review prompt
+};
+
+/// Everything the game's modules share: the services, the saved and run-time state and the
+/// persistent scene. One per game; tests make a fresh one.
+struct GameContext {
+    GameContext(platform::DeviceProfile device, const std::string& bundleDir, const std::string& dataRoot,
+                render::Renderer* renderer);
+
+    platform::DeviceProfile device;
+    platform::VirtualScreen screen;
+    DeviceFlags flags;
+    bool darkAppearance = false;
+    bool simulator = false;
+    std::string bundleDir;
+    std::string dataDir;  ///< bundle/data: catalogue and texts
+
+    platform::Storage storage;
+    platform::TimerQueue timers;
+    scene::TweenManager tweens;
+    platform::AlertService alerts;
+    platform::NullGameService gameService;
+    platform::NullCloudStore cloud;
+    Rng rng;
+    render::Renderer* renderer;  ///< null in no-draw mode
+    std::shared_ptr<render::FontCache> fonts;
+    scene::Assets assets;
+
+    Catalogue catalogue;
+    Texts texts;
+    SavedState saved;
+    PlayState play;
+    physics::World world;
+    GameHooks hooks;
+
+    /// Virtual clock: frames since start-up and their time, 1000/60 ms each.
+    int frameCount = 0;
+    double nowMs = 0;
+
+    /// The whole screen, back to front: background, stage (`gameGroup`), title card, UI, alerts.
+    scene::GroupPtr root;
+    scene::GroupPtr gameGroup;
+    scene::GroupPtr titleGroup;
+    scene::GroupPtr uiGroup;
+    scene::GroupPtr alertGroup;
+    Color backgroundColor = colors::white;
+    double stageScale = 1;
+    double stageOffsetX = 0, stageOffsetY = 0;
+
+    /// The pause menu's texts for the level on screen ("#3" and the skip line).
+    std::string menuLevelNumberText;
+    std::string menuSkipLine;
+
+    double W() const { return screen.contentWidth; }
+    double H() const { return screen.contentHeight; }
+    ProgressContext progress() { return ProgressContext{storage, catalogue, gameService}; }
+    /// A bundle font name like "font/NotoSansCJK-Bold.ttc#2" as a font face.
+    render::FontFace fontFace(const std::string& bundleFont) const;
+    /// The record on screen: the user level while one is played, else the catalogue's.
+    const LevelRecord* currentRecord() const;
+    int currentLevelId() const { return catalogue.levelIdAt(play.currentLevelIndex); }
+};
+
+}  // namespace morvel::game

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace morvel::platform {
+
+/// How the game shows itself: a desktop window, a GL context without any display (Mesa's
+/// offscreen driver, no X needed), or nothing at all (pure logic, no SDL video, no GL).
+enum class WindowMode { Windowed, Offscreen, None };
+
+/// One input event in window pixels (top-left origin). The mouse acts as the finger.
+struct InputEvent {
+    enum Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyDown, KeyUp, Quit } kind = Quit;
+    /// Pixel position for touches; 0 for keys and quit.
+    double xPx = 0, yPx = 0;
+    /// Lower-case key name for KeyDown/KeyUp ("space", "escape", "ac back"); empty otherwise.
+    std::string key;
+};
+
+/// The game's window and its OpenGL ES 3.0 context (8-8-8-8, no vsync when offscreen).
+class Window {
+public:
+    virtual ~Window() = default;
+    /// Appends this frame's events to `out`; returns false once a quit has been seen.
+    virtual bool pollEvents(std::vector<InputEvent>& out) = 0;
+    /// Shows the frame drawn into the default framebuffer (no-op without GL).
+    virtual void swap() = 0;
+    /// Drawable size in pixels (the size asked for with mode None).
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+    /// True when a GL ES 3 context is current on this thread and may be drawn with.
+    virtual bool glReady() const = 0;
+    virtual WindowMode mode() const = 0;
+};
+
+/// Opens a window of the given pixel size. A failed window or context logs a line and
+/// yields a window whose glReady() is false (the game then runs without drawing).
+std::unique_ptr<Window> openWindow(WindowMode mode, int pixelWidth, int pixelHeight,
+                                   const std::string& title = "Morvel \xE2\x80\x93 The Game");
+
+}  // namespace morvel::platform
