@@ -1,0 +1,201 @@
+// Title card wording and line breaking, on English, Chinese and Korean tables.
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "game/texts.h"
+#include "game/title_card_layout.h"
+
+using namespace morvel::game;
+
+namespace {
+
+LevelRecord record(const std::string& name, std::vector<std::string> kinds = {}) {
+    LevelRecord r;
+    r.id = 9;
+    r.exists = true;
+    r.nameLine = {name, 290, 60, 200, {}};
+    for (auto& k : kinds) r.lines.push_back({k, {}});
+    r.isBonus = name.rfind("Bonus", 0) == 0;
+    return r;
+}
+
+class TitleCardLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { morvel::logging::setQuiet(true); }
+    Texts texts(const std::string& lang) {
+        Texts t;
+        loadTexts(std::string(MORVEL_SOURCE_DIR) + "/data", lang, t);
+        return t;
+    }
+    /// 10 units a byte at the card's 100-point size: easy sums in the tests.
+    TitleCardInput input(const LevelRecord& rec, const std::string& lang = "en") {
+        TitleCardInput in;
+        in.record = &rec;
+        in.position = 1;
+        in.systemLanguage = lang;
+        in.contentWidth = 384;
+        in.measureLine = [](const std::string& s) { return 10.0 * static_cast<double>(s.size()); };
+        in.measureHeadline = [](const std::string& s) { return 20.0 * static_cast<double>(s.size()); };
+        return in;
+    }
+};
+
+TEST_F(TitleCardLayoutTest, PlainNameGoesOnLineTwoWithAFullStop) {
+    auto t = texts("en");
+    auto rec = record("Pancake");
+    auto out = layoutTitleCard(input(rec), t);
+    EXPECT_EQ(out.headline, "Vuve Varu #1");
+    EXPECT_EQ(out.lines[0], "Put morvel on");
+    EXPECT_EQ(out.lines[1], "Pancake.");
+    EXPECT_EQ(out.usedLines, 2);
+    const double H = 700;
+    EXPECT_DOUBLE_EQ(out.lineY(1, H), H / 2 - 42 + 42 - 20);
+    EXPECT_DOUBLE_EQ(out.upperRuleY(H), out.lineY(1, H) - 40);
+    EXPECT_DOUBLE_EQ(out.lowerRuleY(H), out.lineY(2, H) + 45);
+    // Headline 12 bytes × 20 = 240 wide at 100 points, fitted to (384 − 40) / 240 > 0.5.
+    EXPECT_DOUBLE_EQ(out.headlineScale, 0.5);
+    EXPECT_DOUBLE_EQ(out.linesX, 192 - 150);      // half of 120 is below the 150 minimum
+    EXPECT_DOUBLE_EQ(out.ruleWidth, 300 - 6);     // 120 is below the 300 minimum
+}
+
+TEST_F(TitleCardLayoutTest, HyphensBreakLinesAndALeadingHyphenJoinsLineOne) {
+    auto t = texts("en");
+    auto cake = record("Birthday-Cake");
+    auto out = layoutTitleCard(input(cake), t);
+    EXPECT_EQ(out.lines[1], "Birthday");
+    EXPECT_EQ(out.lines[2], "Cake.");
+    EXPECT_EQ(out.usedLines, 3);
+
+    auto joined = record("-the-big-Cake");
+    out = layoutTitleCard(input(joined), t);
+    EXPECT_EQ(out.lines[0], "Put morvel on the");
+    EXPECT_EQ(out.lines[1], "big");
+    EXPECT_EQ(out.lines[2], "Cake.");
+
+    auto whole = record("-the Cake");
+    out = layoutTitleCard(input(whole), t);
+    EXPECT_EQ(out.lines[0], "Put morvel on the Cake.");
+    EXPECT_EQ(out.usedLines, 1);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(out.lines[static_cast<size_t>(i)], "");
+}
+
+TEST_F(TitleCardLayoutTest, MoreThanFivePiecesShowTheFirstFiveWithoutAFullStop) {
+    auto t = texts("en");
+    auto rec = record("a-b-c-d-e-f-g");
+    auto out = layoutTitleCard(input(rec), t);
+    EXPECT_EQ(out.usedLines, 6);
+    EXPECT_EQ(out.lines[1], "a");
+    EXPECT_EQ(out.lines[5], "e");
+}
+
+TEST_F(TitleCardLayoutTest, TheFirstOfInAndUnderDecidesThePhrase) {
+    auto t = texts("en");
+    auto in = record("Bathtub", {"IN", "UNDER"});
+    EXPECT_EQ(layoutTitleCard(input(in), t).lines[0], "Put morvel in");
+    auto under = record("Bridge", {"friction", "UNDER", "IN"});
+    EXPECT_EQ(layoutTitleCard(input(under), t).lines[0], t.morvelUnder(1));
+}
+
+TEST_F(TitleCardLayoutTest, UnderFallsBackToOnWhereTheLanguageHasNoUnderWords) {
+    auto t = texts("zh");
+    ASSERT_TRUE(t.morvelUnderData.empty());
+    auto under = record("Bridge", {"UNDER"});
+    EXPECT_EQ(layoutTitleCard(input(under, "zh"), t).lines[0], t.menuText(1));
+}
+
+TEST_F(TitleCardLayoutTest, ChineseAndKoreanLinesGetNoFullStopAndKoreanItsEnding) {
+    auto zh = texts("zh");
+    auto rec = record("Pancake");
+    auto out = layoutTitleCard(input(rec, "zh"), zh);
+    EXPECT_EQ(out.lines[1], "Pancake");
+
+    auto ko = texts("ko");
+    out = layoutTitleCard(input(rec, "ko"), ko);
+    EXPECT_EQ(out.lines[1], "Pancake");
+    EXPECT_EQ(out.lines[2], ko.putMorvelOnEnd);
+    EXPECT_EQ(out.usedLines, 3);
+    auto inRec = record("Bathtub", {"IN"});
+    EXPECT_EQ(layoutTitleCard(input(inRec, "ko"), ko).lines[2], ko.putMorvelInEnd);
+}
+
+TEST_F(TitleCardLayoutTest, ChineseInLevelsPutTheNameFirstAndThePhraseLast) {
+    auto zh = texts("zh");
+    auto rec = record("Bathtub", {"IN"});
+    auto out = layoutTitleCard(input(rec, "zh"), zh);
+    EXPECT_EQ(out.lines[0], "Bathtub");
+    EXPECT_EQ(out.lines[1], zh.menuText(2));
+}
+
+TEST_F(TitleCardLayoutTest, TheBillHasItsOwnHeadlineAndThanks) {
+    auto t = texts("en");
+    auto rec = record("Bill-with-many-pieces");
+    auto in = input(rec);
+    in.isBill = true;
+    auto out = layoutTitleCard(in, t);
+    EXPECT_EQ(out.headline, t.menuText(9));
+    EXPECT_EQ(out.lines[0], t.menuText(10));
+    EXPECT_EQ(out.lines[1], t.menuText(11));
+    EXPECT_EQ(out.lines[2], "");
+    EXPECT_EQ(out.usedLines, 2);
+}
+
+TEST_F(TitleCardLayoutTest, ABonusLevelShowsItsNameOnLineOneAndWinsAfterOneStillFrame) {
+    auto t = texts("en");
+    auto rec = record("Bonus 1", {"1"});
+    auto in = input(rec);
+    in.isCatalogueBonus = true;
+    auto out = layoutTitleCard(in, t);
+    EXPECT_EQ(out.lines[0], "Bonus 1");
+    EXPECT_EQ(out.usedLines, 1);
+    EXPECT_TRUE(out.setsOneStillFrame);
+}
+
+TEST_F(TitleCardLayoutTest, AVariantSwapsTheItemWordAndRebreaksTheLines) {
+    auto t = texts("en");
+    auto rec = record("Very-long-Pancake");
+    auto in = input(rec);
+    in.morvelMod = "pancake";
+    auto out = layoutTitleCard(in, t);
+    std::string word = t.shopName("pancake");
+    // Everything joined and broken by width: 2 × (192 − 42) + 20 = 320 units, 0.5 scale,
+    // 10 units a byte: up to 63 bytes a line, so it all fits on line one.
+    EXPECT_EQ(out.lines[0].find("Put " + word + " on"), 0u) << out.lines[0];
+    EXPECT_NE(out.lines[0].find("Pancake."), std::string::npos) << out.lines[0];
+    EXPECT_EQ(out.usedLines, 2) << "a re-broken card keeps at least two lines";
+}
+
+TEST_F(TitleCardLayoutTest, RebreakingSplitsAtTheLastSpaceThatFits) {
+    auto t = texts("en");
+    auto rec = record("Pancake");
+    auto in = input(rec);
+    in.morvelMod = "pancake";
+    in.measureLine = [](const std::string& s) { return 40.0 * static_cast<double>(s.size()); };  // 16 bytes a line
+    auto out = layoutTitleCard(in, t);
+    for (int i = 0; i < out.usedLines; ++i)
+        EXPECT_LT(40.0 * out.lines[static_cast<size_t>(i)].size() * 0.5, 320.0 + 40) << out.lines[static_cast<size_t>(i)];
+    EXPECT_GE(out.usedLines, 2);
+}
+
+TEST_F(TitleCardLayoutTest, TheCarrotTurnsEveryLine) {
+    auto t = texts("en");
+    auto rec = record("Pancake");
+    auto in = input(rec);
+    in.morvelIsVegan = true;
+    auto out = layoutTitleCard(in, t);
+    EXPECT_EQ(out.lines[0], "Put carrot on");
+}
+
+TEST_F(TitleCardLayoutTest, UserLevelHeadlines) {
+    auto t = texts("en");
+    auto rec = record("My thing");
+    auto in = input(rec);
+    in.isUserLevel = true;
+    EXPECT_EQ(layoutTitleCard(in, t).headline, t.userLevelText(1));
+    in.userLevelAuthor = "Ann";
+    std::string by = t.userLevelText(9);
+    EXPECT_EQ(layoutTitleCard(in, t).headline, by.substr(0, by.find('#')) + "Ann" + by.substr(by.find('#') + 1));
+    in.userLevelAuthor = "#Daily #7";
+    EXPECT_EQ(layoutTitleCard(in, t).headline, "Daily 7");
+}
+
+}  // namespace

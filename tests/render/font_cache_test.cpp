@@ -1,0 +1,121 @@
+#include "render/font_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+
+using morvel::render::FontCache;
+using morvel::render::FontFace;
+using morvel::render::Image;
+using morvel::render::TextAlign;
+
+namespace {
+
+const FontFace kLatin{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+const FontFace kCjk{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0};
+
+/// Leftmost and rightmost columns holding any ink, or (-1, -1).
+std::pair<int, int> inkColumns(const Image& img) {
+    int lo = -1, hi = -1;
+    for (int x = 0; x < img.width; ++x)
+        for (int y = 0; y < img.height; ++y)
+            if (img.pixel(x, y)[3] > 0) {
+                if (lo < 0) lo = x;
+                hi = x;
+                break;
+            }
+    return {lo, hi};
+}
+
+class Fonts : public ::testing::Test {
+protected:
+    void SetUp() override { morvel::logging::setQuiet(true); }
+    void TearDown() override { morvel::logging::setObserver(nullptr); }
+    FontCache fonts{kLatin};
+};
+
+}  // namespace
+
+TEST_F(Fonts, LatinAndCjkTextRasteriseToInkedWhitePictures) {
+    struct Case {
+        const char* text;
+        FontFace font;
+    };
+    for (const Case& c : {Case{"Vuve Varu #1", kLatin}, Case{"\xE6\x8A\x8A\xE8\x82\x89\xE6\x94\xBE", kCjk},
+                          Case{"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", kCjk}}) {
+        SCOPED_TRACE(c.text);
+        const Image img = fonts.rasterizeText(c.text, c.font, 40);
+        ASSERT_FALSE(img.empty());
+        EXPECT_GT(img.width, 40);
+        EXPECT_GE(img.height, 40);
+        const auto [lo, hi] = inkColumns(img);
+        EXPECT_GE(lo, 0);
+        EXPECT_GT(hi - lo, 30);
+        // Glyphs are white; the colour comes from the node's tint.
+        bool sawSolid = false;
+        for (int i = 0; i < static_cast<int>(img.rgba.size()); i += 4)
+            if (img.rgba[i + 3] == 255) {
+                sawSolid = true;
+                EXPECT_EQ(img.rgba[i], 255);
+                break;
+            }
+        EXPECT_TRUE(sawSolid);
+    }
+}
+
+TEST_F(Fonts, SizeGrowsWithPointSizeAndRasterScale) {
+    const Image small = fonts.rasterizeText("Morvel", kLatin, 20);
+    const Image big = fonts.rasterizeText("Morvel", kLatin, 40);
+    EXPECT_NEAR(big.width, 2 * small.width, 4);
+    EXPECT_NEAR(big.height, 2 * small.height, 4);
+    double w = 0, h = 0;
+    ASSERT_TRUE(fonts.measureText("Morvel", kLatin, 40, w, h));
+    EXPECT_NEAR(w, big.width, 1);
+    fonts.setRasterScale(2);
+    const Image sharp = fonts.rasterizeText("Morvel", kLatin, 20);
+    EXPECT_NEAR(sharp.width, big.width, 2);
+    ASSERT_TRUE(fonts.measureText("Morvel", kLatin, 20, w, h));
+    EXPECT_NEAR(w, small.width, 1);
+}
+
+TEST_F(Fonts, BoxedTextWrapsAndIsExactlyTheBoxWide) {
+    const Image line = fonts.rasterizeText("one two three four five six", kLatin, 20);
+    const Image boxed = fonts.rasterizeText("one two three four five six", kLatin, 20, 120);
+    EXPECT_EQ(boxed.width, 120);
+    EXPECT_GE(boxed.height, 2 * line.height);
+    const Image shortText = fonts.rasterizeText("hi", kLatin, 20, 200);
+    EXPECT_EQ(shortText.width, 200);
+}
+
+TEST_F(Fonts, AlignmentPlacesInkWithinTheBox) {
+    const int box = 300;
+    const auto left = inkColumns(fonts.rasterizeText("abc", kLatin, 20, box, TextAlign::Left));
+    const auto centre = inkColumns(fonts.rasterizeText("abc", kLatin, 20, box, TextAlign::Center));
+    const auto right = inkColumns(fonts.rasterizeText("abc", kLatin, 20, box, TextAlign::Right));
+    EXPECT_LT(left.first, 5);
+    EXPECT_NEAR((centre.first + centre.second) / 2.0, box / 2.0, 6);
+    EXPECT_GT(right.second, box - 6);
+}
+
+TEST_F(Fonts, EmptyTextHasALineHeightButNoWidth) {
+    const Image img = fonts.rasterizeText("", kLatin, 30);
+    EXPECT_EQ(img.width, 0);
+    EXPECT_GT(img.height, 20);
+}
+
+TEST_F(Fonts, AMissingFontFallsBackToTheDefaultAndLogsOnce) {
+    std::vector<std::string> lines;
+    morvel::logging::setObserver([&](const std::string& l) { lines.push_back(l); });
+    const Image viaDefault = fonts.rasterizeText("Morvel", {"/no/such/font.ttf", 0}, 24);
+    const Image direct = fonts.rasterizeText("Morvel", kLatin, 24);
+    EXPECT_EQ(viaDefault.rgba, direct.rgba);
+    fonts.rasterizeText("again", {"/no/such/font.ttf", 0}, 24);
+    fonts.rasterizeText("again", {"/no/such/font.ttf", 0}, 30);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/no/such/font.ttf"), std::string::npos);
+
+    FontCache noDefault{{"/no/default.ttf", 0}};
+    EXPECT_TRUE(noDefault.rasterizeText("x", {"/no/such/font.ttf", 0}, 24).empty());
+    double w = 1, h = 1;
+    EXPECT_FALSE(noDefault.measureText("x", {"/no/such/font.ttf", 0}, 24, w, h));
+}
