@@ -70,7 +70,6 @@ void Game::startUp() {
     ctx.flags.android = platform::isAndroid(ctx.device);
     ctx.flags.iPadOne = platform::iPadOneFlag(ctx.device);
     ctx.flags.systemLanguage = detectSystemLanguage(ctx.device.locale);
-    log("systemLanguage:", ctx.flags.systemLanguage);
     CatalogueOptions copt;
     copt.android = ctx.flags.android;
     copt.env.iPadOne = ctx.flags.iPadOne;

@@ -31,6 +31,9 @@ public:
     virtual int pixelHeight() const = 0;
     /// True when a GL ES 3 context is current on this thread and may be drawn with.
     virtual bool glReady() const = 0;
+    /// Makes this window's context current on the calling thread again (after another
+    /// window's context was made current); no-op without GL.
+    virtual void makeCurrent() = 0;
     virtual WindowMode mode() const = 0;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cctype>
 #include <fstream>
 
 #include "base/log.h"
@@ -147,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"next is the bill: first unfinished", 106, {9, 1, 2, 3, 4, 5, 105}, 8},
         StartCase{"frontier is the bill, all done: position 1", 103, {9, 1, 2, 3, 4, 5, 105, 106, 103}, 1},
         StartCase{"bonus frontier with an unfinished regular level: back to it", 105, {9, 1, 3, 4, 5}, 3},
-        StartCase{"damaged slot: position 1 (frontier unknown)", 999, {}, 1}));
+        StartCase{"damaged slot: position 1 (frontier unknown)", 999, {}, 1}),
+    [](const ::testing::TestParamInfo<StartCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c && *c != ':'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST_F(SavedStateTest, GarbageFilesReadAsDefaults) {
     for (const char* name : {"qBinNew.json", "qBin.json", "flev.json", "count.json", "soundOn.json",

@@ -150,6 +150,10 @@ bool SdlWindow::pollEvents(std::vector<InputEvent>& out) {
     return !quit_;
 }
 
+void SdlWindow::makeCurrent() {
+    if (window_ && context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 void SdlWindow::swap() {
     if (window_ && context_) SDL_GL_SwapWindow(window_);
 }

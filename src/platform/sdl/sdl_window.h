@@ -19,6 +19,7 @@ public:
     int pixelWidth() const override { return pixelW_; }
     int pixelHeight() const override { return pixelH_; }
     bool glReady() const override { return context_ != nullptr; }
+    void makeCurrent() override;
     WindowMode mode() const override { return mode_; }
 
 private:

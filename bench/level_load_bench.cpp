@@ -1,0 +1,96 @@
+// Level loading against decoding the level's picture alone, and start-up to the first
+// frame. Prints a table; run from the build folder: bench/morvel_bench_level_load.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "base/log.h"
+#include "game/game.h"
+#include "game/level_scene.h"
+#include "platform/sdl/sdl_window.h"
+#include "render/gles/gles_renderer.h"
+#include "render/image.h"
+
+namespace fs = std::filesystem;
+using namespace morvel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+template <typename F>
+double medianMs(int runs, F&& f) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        f();
+        t.push_back(msSince(start));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    logging::setQuiet(true);
+    std::string bundle = argc > 1 ? argv[1] : MORVEL_BUNDLE_DIR;
+    fs::path data = fs::temp_directory_path() / "morvel-bench-data";
+    fs::remove_all(data);
+
+    // Start-up to the first drawn frame, GL context included, as the game starts.
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto startClock = Clock::now();
+    auto profile = *platform::profileByName("desktop");
+    auto window = platform::openWindow(platform::WindowMode::Offscreen, profile.pixelWidth, profile.pixelHeight);
+    std::unique_ptr<render::Renderer> gl = window->glReady() ? render::createGlesRenderer() : nullptr;
+    double windowMs = msSince(startClock);
+    game::GameOptions opt;
+    opt.device = profile;
+    opt.bundleDir = bundle;
+    opt.dataRoot = data.string();
+    opt.seed = 1;
+    game::Game g(opt, gl.get());
+    g.startUp();
+    g.frame();
+    if (gl) g.draw(*gl, profile.pixelWidth, profile.pixelHeight);
+    double firstFrameMs = msSince(startClock);
+    std::printf("start-up to the first frame: %.1f ms (window and GL context %.1f ms; target < 1000 ms)\n\n",
+                firstFrameMs, windowMs);
+
+    // Each starter level: loadLevel (decode + trace + bodies + texts) against decoding alone.
+    game::GameContext& ctx = g.context();
+    std::printf("%-9s %-6s %-14s %10s %10s %7s\n", "position", "id", "picture", "decode ms", "load ms", "ratio");
+    double worst = 0;
+    game::LevelObjects level;
+    for (int pos = 1; pos <= ctx.catalogue.playOrderLength(); ++pos) {
+        ctx.play.currentLevelIndex = pos;
+        const auto* rec = ctx.currentRecord();
+        if (!rec) continue;
+        std::string key = game::pictureKeyFor(*rec, ctx.flags.systemLanguage, false);
+        std::string file = ctx.assets.imagePath(game::basePicturePath(key));
+        if (!fs::exists(file)) continue;
+        double decode = medianMs(7, [&] {
+            render::Image img;
+            render::loadImage(file, img);
+        });
+        double load = medianMs(7, [&] {
+            ctx.assets.clearCache();  // every run decodes, as a level met for the first time
+            game::loadLevel(ctx, level);
+        });
+        double ratio = load / decode;
+        worst = std::max(worst, ratio);
+        std::printf("%-9d %-6d %-14s %10.2f %10.2f %6.2fx\n", pos, rec->id, fs::path(file).filename().c_str(), decode,
+                    load, ratio);
+    }
+    std::printf("\nworst load / decode: %.2fx (target <= 1.5x)\n", worst);
+    fs::remove_all(data);
+    return 0;
+}

@@ -1,0 +1,421 @@
+#include "game/texts.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "base/log.h"
+
+namespace morvel::game {
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kEmpty;
+
+enum class FileRead { Ok, Missing, Damaged };
+
+/// Reads and parses one JSON object file; a damaged file is logged.
+FileRead readJsonFile(const std::string& path, json& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return FileRead::Missing;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    out = json::parse(buffer.str(), nullptr, false);
+    if (out.is_discarded() || !out.is_object()) {
+        log("_loadTexts", "damaged", path);
+        return FileRead::Damaged;
+    }
+    return FileRead::Ok;
+}
+
+/// Where a language gives a string, it replaces the entry; null or a missing entry keeps
+/// the one underneath. Entries past the end are added.
+bool overlayArray(const json& array, const std::string& what, std::vector<std::string>& into) {
+    if (!array.is_array()) {
+        log("_loadTexts", "not a list", what);
+        return false;
+    }
+    bool clean = true;
+    for (size_t i = 0; i < array.size(); ++i) {
+        const json& v = array[i];
+        if (i >= into.size()) into.emplace_back();
+        if (v.is_string()) {
+            into[i] = v.get<std::string>();
+        } else if (!v.is_null()) {
+            log("_loadTexts", "not a text", what, i + 1);
+            clean = false;
+        }
+    }
+    return clean;
+}
+
+bool overlayList(const json& from, const char* key, std::vector<std::string>& into) {
+    auto it = from.find(key);
+    return it == from.end() || overlayArray(*it, key, into);
+}
+
+/// A table the language replaces whole (its length may differ from English).
+bool replaceList(const json& from, const char* key, std::vector<std::string>& into) {
+    auto it = from.find(key);
+    if (it == from.end()) return true;
+    if (!it->is_array()) {
+        log("_loadTexts", "not a list", key);
+        return false;
+    }
+    std::vector<std::string> list;
+    for (const auto& v : *it) {
+        if (!v.is_string()) {
+            log("_loadTexts", "not a text", key, list.size() + 1);
+            return false;
+        }
+        list.push_back(v.get<std::string>());
+    }
+    into = std::move(list);
+    return true;
+}
+
+bool overlayString(const json& from, const char* key, std::string& into) {
+    auto it = from.find(key);
+    if (it == from.end() || it->is_null()) return true;
+    if (!it->is_string()) {
+        log("_loadTexts", "not a text", key);
+        return false;
+    }
+    into = it->get<std::string>();
+    return true;
+}
+
+bool overlayNumber(const json& from, const char* key, double& into) {
+    auto it = from.find(key);
+    if (it == from.end() || it->is_null()) return true;
+    if (!it->is_number() || it->get<double>() <= 0) {
+        log("_loadTexts", "not a positive number", key);
+        return false;
+    }
+    into = it->get<double>();
+    return true;
+}
+
+bool overlayGroups(const json& from, const char* key, std::vector<std::vector<std::string>>& into) {
+    auto it = from.find(key);
+    if (it == from.end()) return true;
+    if (!it->is_array()) {
+        log("_loadTexts", "not a list", key);
+        return false;
+    }
+    bool clean = true;
+    for (size_t g = 0; g < it->size(); ++g) {
+        if (g >= into.size()) into.emplace_back();
+        const json& group = (*it)[g];
+        if (!group.is_null())
+            clean = overlayArray(group, std::string(key) + " " + std::to_string(g + 1), into[g]) && clean;
+    }
+    return clean;
+}
+
+bool overlayMap(const json& from, const char* key, std::map<std::string, std::string>& into) {
+    auto it = from.find(key);
+    if (it == from.end()) return true;
+    if (!it->is_object()) {
+        log("_loadTexts", "not a table", key);
+        return false;
+    }
+    bool clean = true;
+    for (const auto& [name, v] : it->items()) {
+        if (v.is_string())
+            into[name] = v.get<std::string>();
+        else if (!v.is_null()) {
+            log("_loadTexts", "not a text", key, name);
+            clean = false;
+        }
+    }
+    return clean;
+}
+
+/// Lays one language file over `out`. Returns false when some part had the wrong shape
+/// (the rest is still taken).
+bool applyTables(const json& from, bool isBase, Texts& out) {
+    bool clean = true;
+    clean = overlayList(from, "menuTexts", out.menuTexts) && clean;
+    clean = overlayList(from, "closeAlertText", out.closeAlertText) && clean;
+    clean = overlayList(from, "iCloudText", out.iCloudText) && clean;
+    clean = overlayList(from, "buzzerTextData", out.buzzerTextData) && clean;
+    clean = overlayList(from, "moreMenuData", out.moreMenuData) && clean;
+    clean = overlayList(from, "roboChefTextData", out.roboChefTextData) && clean;
+    clean = overlayList(from, "userLevelTextData", out.userLevelTextData) && clean;
+    clean = overlayGroups(from, "studioTexts", out.studioTexts) && clean;
+    clean = overlayMap(from, "shopTranslation", out.shopTranslation) && clean;
+    clean = replaceList(from, "morvelCarrotData", out.morvelCarrotData) && clean;
+    // A language without under words leaves the table out: its under-levels say "on".
+    if (!isBase && !from.contains("morvelUnderData")) out.morvelUnderData.clear();
+    clean = replaceList(from, "morvelUnderData", out.morvelUnderData) && clean;
+    clean = overlayString(from, "skipLabel", out.skipLabel) && clean;
+    clean = overlayString(from, "cancelLabel", out.cancelLabel) && clean;
+    clean = overlayString(from, "loadingText", out.loadingText) && clean;
+    clean = overlayString(from, "putMorvelOnEnd", out.putMorvelOnEnd) && clean;
+    clean = overlayString(from, "putMorvelInEnd", out.putMorvelInEnd) && clean;
+    clean = overlayString(from, "itemWord", out.itemWord) && clean;
+    clean = overlayString(from, "headlineFont", out.headlineFont) && clean;
+    clean = overlayString(from, "lineFont", out.lineFont) && clean;
+    clean = overlayString(from, "systemFont", out.systemFont) && clean;
+    clean = overlayString(from, "systemBoldFont", out.systemBoldFont) && clean;
+    clean = overlayNumber(from, "textScaleFactor", out.textScaleFactor) && clean;
+    clean = overlayNumber(from, "headlineScaleFactor", out.headlineScaleFactor) && clean;
+    clean = overlayNumber(from, "titleLineScale", out.titleLineScale) && clean;
+    return clean;
+}
+
+bool loadLevelNames(const std::string& path, std::map<int, std::string>& out) {
+    json names;
+    switch (readJsonFile(path, names)) {
+        case FileRead::Missing: return true;  // the language keeps every English name
+        case FileRead::Damaged: return false;
+        case FileRead::Ok: break;
+    }
+    bool clean = true;
+    for (const auto& [key, v] : names.items()) {
+        int id = 0;
+        std::istringstream parse(key);
+        if (!(parse >> id) || !parse.eof() || id <= 0) {
+            log("_loadTexts", "bad level id", path, key);
+            clean = false;
+            continue;
+        }
+        if (v.is_string()) {
+            if (!v.get<std::string>().empty()) out[id] = v.get<std::string>();
+        } else if (!v.is_null()) {
+            log("_loadTexts", "not a name", path, key);
+            clean = false;
+        }
+    }
+    return clean;
+}
+
+bool isTransliteratingLanguage(const std::string& language) {
+    return language == "zh" || language == "ru" || language == "ko" || language == "ja";
+}
+
+/// Length of the UTF-8 sequence starting at s[i] and its code point; a broken sequence
+/// is one byte long and decodes as U+FFFD.
+size_t decodeAt(const std::string& s, size_t i, char32_t& cp) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    size_t n = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if ((c >> 5) == 0x6) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if ((c >> 4) == 0xE) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if ((c >> 3) == 0x1E) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        cp = 0xFFFD;
+        return 1;
+    }
+    if (i + n > s.size()) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) >> 6) != 0x2) {
+            cp = 0xFFFD;
+            return 1;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    return n;
+}
+
+char32_t upperCase(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 32;
+    // Latin-1: à … þ except ÷; ÿ pairs with Ÿ.
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+    if (c == 0xFF) return 0x178;
+    // Latin Extended-A pairs: odd lower-case from Ā to ķ and Ŋ to ŷ, even from Ĺ to ň and Ź to ž.
+    if (c == 0x131) return U'I';
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) ? c - 1 : c;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
+    // Greek α … ω (final ς has no capital of its own: Σ).
+    if (c == 0x3C2) return 0x3A3;
+    if (c >= 0x3B1 && c <= 0x3C9) return c - 32;
+    // Cyrillic а … я, ѐ … џ, and the paired letters Ѡ … ҁ, Ҋ … ӿ.
+    if (c >= 0x430 && c <= 0x44F) return c - 32;
+    if (c >= 0x450 && c <= 0x45F) return c - 80;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) return (c & 1) ? c - 1 : c;
+    if (c >= 0x4C1 && c <= 0x4CE) return (c & 1) ? c : c - 1;
+    if (c >= 0x4D0 && c <= 0x4FF) return (c & 1) ? c - 1 : c;
+    return c;
+}
+
+}  // namespace
+
+const std::string& Texts::entry(const std::vector<std::string>& table, int i) {
+    if (i < 1 || static_cast<size_t>(i) > table.size()) return kEmpty;
+    return table[static_cast<size_t>(i - 1)];
+}
+
+const std::string& Texts::studioText(int group, int i) const {
+    if (group < 1 || static_cast<size_t>(group) > studioTexts.size()) return kEmpty;
+    return entry(studioTexts[static_cast<size_t>(group - 1)], i);
+}
+
+const std::string& Texts::shopName(const std::string& key) const {
+    auto it = shopTranslation.find(key);
+    return it == shopTranslation.end() ? key : it->second;
+}
+
+const std::string& Texts::levelName(int levelId, const std::string& englishName) const {
+    auto it = levelNames.find(levelId);
+    return it == levelNames.end() ? englishName : it->second;
+}
+
+std::string detectSystemLanguage(const std::string& locale) {
+    std::string code = locale.substr(0, 2);
+    for (char& c : code)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return code;
+}
+
+std::string languageTableCode(const std::string& systemLanguage) {
+    // Tested in this order; "cn" and "jp" are what some devices report.
+    if (systemLanguage == "de") return "de";
+    if (systemLanguage == "es") return "es";
+    if (systemLanguage == "zh" || systemLanguage == "cn") return "zh";
+    if (systemLanguage == "fr") return "fr";
+    if (systemLanguage == "ru") return "ru";
+    if (systemLanguage == "ko") return "ko";
+    if (systemLanguage == "ja" || systemLanguage == "jp") return "ja";
+    return "en";
+}
+
+bool loadTexts(const std::string& dataDir, const std::string& systemLanguage, Texts& out) {
+    out = Texts{};
+    out.systemLanguage = systemLanguage;
+    out.language = languageTableCode(systemLanguage);
+    log("systemLanguage:", systemLanguage);
+
+    const std::string dir = dataDir + "/texts/";
+    const auto layFile = [&](const std::string& path, bool isBase) {
+        json tables;
+        switch (readJsonFile(path, tables)) {
+            case FileRead::Missing: log("_loadTexts", "missing", path); return false;
+            case FileRead::Damaged: return false;
+            case FileRead::Ok: break;
+        }
+        // A table of the wrong shape keeps what lay underneath; the others are still taken.
+        return applyTables(tables, isBase, out);
+    };
+    bool clean = layFile(dir + "en.json", true);
+    if (out.language == "en") return clean;
+    clean = layFile(dir + out.language + ".json", false) && clean;
+    clean = loadLevelNames(dir + "names/" + out.language + ".json", out.levelNames) && clean;
+    return clean;
+}
+
+std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    std::string result;
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        result.append(text, start, at - start);
+        result += to;
+        start = at + from.size();
+    }
+    result.append(text, start, std::string::npos);
+    return result;
+}
+
+std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word) {
+    if (isTransliteratingLanguage(texts.language)) {
+        if (texts.itemWord.empty()) return text;
+        return replaceAll(text, texts.itemWord, word);
+    }
+    if (text.find("morvel") != std::string::npos) return replaceAll(text, "morvel", word);
+    return replaceAll(text, "Morvel", capitalizeFirst(word));
+}
+
+std::string veganizeText(const Texts& texts, const std::string& text) {
+    std::string result = text;
+    if (texts.morvelCarrotData.size() >= 2)
+        result = replaceAll(result, texts.morvelCarrotData[0], texts.morvelCarrotData[1]);
+    if (texts.morvelCarrotData.size() >= 4)
+        result = replaceAll(result, texts.morvelCarrotData[2], texts.morvelCarrotData[3]);
+    return result;
+}
+
+size_t utf8Length(const std::string& text) {
+    size_t count = 0;
+    char32_t cp = 0;
+    for (size_t i = 0; i < text.size(); i += decodeAt(text, i, cp)) ++count;
+    return count;
+}
+
+std::vector<std::string> utf8Split(const std::string& text) {
+    std::vector<std::string> pieces;
+    char32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = decodeAt(text, i, cp);
+        pieces.push_back(text.substr(i, n));
+        i += n;
+    }
+    return pieces;
+}
+
+std::u32string utf8Decode(const std::string& text) {
+    std::u32string points;
+    char32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        i += decodeAt(text, i, cp);
+        points.push_back(cp);
+    }
+    return points;
+}
+
+std::string utf8Encode(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+std::string capitalizeFirst(const std::string& text) {
+    if (text.empty()) return text;
+    char32_t cp = 0;
+    size_t n = decodeAt(text, 0, cp);
+    if (cp == 0xFFFD) return text;
+    return utf8Encode(upperCase(cp)) + text.substr(n);
+}
+
+FontFace splitFontFace(const std::string& font) {
+    FontFace face{font, 0};
+    auto hash = font.rfind('#');
+    if (hash == std::string::npos) return face;
+    const std::string number = font.substr(hash + 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return face;
+    face.file = font.substr(0, hash);
+    face.face = std::stoi(number);
+    return face;
+}
+
+}  // namespace morvel::game

@@ -1,0 +1,294 @@
+#include "physics/outline_tracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/log.h"
+
+namespace morvel::physics {
+
+namespace {
+
+// The mask is sampled at texel centres, (x + 0.5, y + 0.5), with a ring of transparent samples
+// around it, and contoured by marching squares: cell (cx, cy) has the corners (cx, cy),
+// (cx + 1, cy), (cx + 1, cy + 1), (cx, cy + 1). A crossing on the link between two samples
+// sits where the alpha, interpolated between them, passes the threshold, so soft antialiased
+// edges give sub-texel outlines; a hard 0/255 edge lands exactly on the texel border.
+enum Edge { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
+
+template <int Step>
+class Mask {
+public:
+    Mask(const uint8_t* alpha, int width, int height, int stride, int threshold)
+        : alpha_(alpha), w_(width), h_(height), stride_(stride), threshold_(threshold) {}
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    int threshold() const { return threshold_; }
+    const uint8_t* row(int y) const { return alpha_ + static_cast<size_t>(y) * stride_; }
+
+    int at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+        return row(y)[static_cast<size_t>(x) * Step];
+    }
+    bool on(int x, int y) const { return at(x, y) >= threshold_; }
+
+private:
+    const uint8_t* alpha_;
+    int w_, h_, stride_, threshold_;
+};
+
+/// One bit per horizontal link: row y, link l between samples l - 1 and l (l = 0 … w).
+class LinkBits {
+public:
+    LinkBits(int width, int height) : perRow_(width + 1), bits_((static_cast<size_t>(perRow_) * height + 63) / 64, 0) {}
+    bool test(int y, int l) const {
+        size_t i = static_cast<size_t>(y) * perRow_ + l;
+        return (bits_[i >> 6] >> (i & 63)) & 1;
+    }
+    void set(int y, int l) {
+        size_t i = static_cast<size_t>(y) * perRow_ + l;
+        bits_[i >> 6] |= uint64_t(1) << (i & 63);
+    }
+
+private:
+    int perRow_;
+    std::vector<uint64_t> bits_;
+};
+
+/// Calls found(l) for every link l in row y where opacity changes, left to right.
+template <int Step, typename F>
+void scanRow(const Mask<Step>& mask, int y, F&& found) {
+    const uint8_t* row = mask.row(y);
+    const int w = mask.width();
+    const int t = mask.threshold();
+    bool prev = false;
+    int x = 0;
+#if defined(__GNUC__)
+    if constexpr (Step == 1) {
+        // Sixteen texels at a time: most of a picture is all in or all out.
+        typedef uint8_t V16 __attribute__((vector_size(16)));
+        V16 tv;
+        for (int i = 0; i < 16; ++i) tv[i] = static_cast<uint8_t>(t);
+        for (; x + 16 <= w; x += 16) {
+            V16 v;
+            std::memcpy(&v, row + x, 16);
+            auto m = v >= tv;
+            uint64_t halves[2];
+            std::memcpy(halves, &m, 16);
+            uint64_t same = prev ? ~uint64_t(0) : 0;
+            if (halves[0] == same && halves[1] == same) continue;
+            for (int i = 0; i < 16; ++i) {
+                bool cur = row[x + i] >= t;
+                if (cur != prev) {
+                    found(x + i);
+                    prev = cur;
+                }
+            }
+        }
+    }
+#endif
+    for (; x < w; ++x) {
+        bool cur = row[static_cast<size_t>(x) * Step] >= t;
+        if (cur != prev) {
+            found(x);
+            prev = cur;
+        }
+    }
+    if (prev) found(w);
+}
+
+/// Follows one contour from the crossing on row y, link l, marking the horizontal links it
+/// passes. Returns false (and a partial path) only if the walk fails to close.
+template <int Step>
+bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std::vector<Vec2>& path) {
+    const double iso = mask.threshold() - 0.5;
+    const int startX = l - 1, startY = y;
+    int cx = startX, cy = startY;
+    int entry = kTop;
+    const size_t limit = 4 * (static_cast<size_t>(mask.width()) + 2) * (static_cast<size_t>(mask.height()) + 2);
+    // Corner c of the cell: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left. Edge e runs
+    // from corner e to corner (e + 1) % 4.
+    static constexpr int kDx[4] = {0, 1, 1, 0};
+    static constexpr int kDy[4] = {0, 0, 1, 1};
+    for (size_t steps = 0; steps < limit; ++steps) {
+        int a[4];
+        bool in[4];
+        for (int c = 0; c < 4; ++c) {
+            a[c] = mask.at(cx + kDx[c], cy + kDy[c]);
+            in[c] = a[c] >= mask.threshold();
+        }
+        int exit = -1;
+        bool saddle = in[0] == in[2] && in[1] == in[3] && in[0] != in[1];
+        if (!saddle) {
+            for (int e = 0; e < 4; ++e)
+                if (e != entry && in[e] != in[(e + 1) % 4]) exit = e;
+        } else {
+            // The cell's centre decides: an opaque centre joins the opaque corners (diagonal
+            // neighbours are one region), cutting off the transparent ones, and vice versa.
+            bool centreIn = a[0] + a[1] + a[2] + a[3] >= 4 * mask.threshold() - 2;
+            int cut = (in[entry] != centreIn) ? entry : (entry + 1) % 4;
+            exit = (cut == entry) ? (entry + 3) % 4 : cut;
+        }
+        if (exit < 0) return false;
+        int c0 = exit, c1 = (exit + 1) % 4;
+        double t = (iso - a[c0]) / double(a[c1] - a[c0]);
+        double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
+        double x1 = cx + kDx[c1] + 0.5, y1 = cy + kDy[c1] + 0.5;
+        path.push_back({x0 + t * (x1 - x0), y0 + t * (y1 - y0)});
+        switch (exit) {
+            case kTop: visited.set(cy, cx + 1); --cy; entry = kBottom; break;
+            case kBottom: visited.set(cy + 1, cx + 1); ++cy; entry = kTop; break;
+            case kRight: ++cx; entry = kLeft; break;
+            default: --cx; entry = kRight; break;
+        }
+        if (cx == startX && cy == startY && entry == kTop) return true;
+    }
+    return false;
+}
+
+double segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = cut(t, 0, 1);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+/// Ramer-Douglas-Peucker over a closed path: every dropped point stays within epsilon of the
+/// kept outline, and at least 3 points are kept.
+std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) {
+    const int n = static_cast<int>(path.size());
+    if (epsilon <= 0 || n <= 3) return path;
+    // Split at the point farthest from the first: the two halves are open polylines.
+    int far = 0;
+    double farD = -1;
+    for (int i = 1; i < n; ++i) {
+        double dx = path[i].x - path[0].x, dy = path[i].y - path[0].y;
+        double d = dx * dx + dy * dy;
+        if (d > farD) {
+            farD = d;
+            far = i;
+        }
+    }
+    std::vector<char> keep(n, 0);
+    keep[0] = keep[far] = 1;
+    struct Span { int from, to; };  // indices into the path, to may exceed n (wraps)
+    std::vector<Span> stack{{0, far}, {far, n}};
+    int bestAny = -1;
+    double bestAnyD = -1;
+    while (!stack.empty()) {
+        Span s = stack.back();
+        stack.pop_back();
+        if (s.to - s.from < 2) continue;
+        Vec2 a = path[s.from % n], b = path[s.to % n];
+        int best = -1;
+        double bestD = -1;
+        for (int i = s.from + 1; i < s.to; ++i) {
+            double d = segmentDistance(path[i % n], a, b);
+            if (d > bestD) {
+                bestD = d;
+                best = i;
+            }
+        }
+        if (bestD > bestAnyD) {
+            bestAnyD = bestD;
+            bestAny = best % n;
+        }
+        if (bestD > epsilon) {
+            keep[best % n] = 1;
+            stack.push_back({s.from, best});
+            stack.push_back({best, s.to});
+        }
+    }
+    std::vector<Vec2> out;
+    for (int i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(path[i]);
+    if (out.size() < 3 && bestAny >= 0) {
+        keep[bestAny] = 1;
+        out.clear();
+        for (int i = 0; i < n; ++i)
+            if (keep[i]) out.push_back(path[i]);
+    }
+    return out;
+}
+
+template <int Step>
+std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height, int stride,
+                                     const TraceOptions& options) {
+    std::vector<std::vector<Vec2>> result;
+    if (!alpha || width <= 0 || height <= 0 || stride < width * Step) {
+        log("_traceOutlines", "bad mask", width, height, stride);
+        return result;
+    }
+    int threshold = static_cast<int>(cut(options.alphaThreshold, 1, 255));
+    Mask<Step> mask(alpha, width, height, stride, threshold);
+    LinkBits visited(width, height);
+    std::vector<Vec2> path;
+    bool failed = false;
+    for (int y = 0; y < height; ++y) {
+        scanRow(mask, y, [&](int l) {
+            if (visited.test(y, l)) return;
+            bool outer = mask.on(l, y);
+            path.clear();
+            if (!followContour(mask, y, l, visited, path)) {
+                failed = true;
+                return;
+            }
+            if (!outer && !options.includeHoles) return;
+            double area = signedArea(path);
+            if (std::fabs(area) < options.minArea || path.size() < 3) return;
+            // The walk runs anticlockwise on screen round a region and clockwise round a hole.
+            bool clockwise = area > 0;
+            if (clockwise != outer) std::reverse(path.begin(), path.end());
+            result.push_back(simplifyClosed(path, options.coarseness));
+        });
+    }
+    if (failed) log("_traceOutlines", "an outline did not close", width, height);
+    return result;
+}
+
+}  // namespace
+
+double signedArea(const std::vector<Vec2>& outline) {
+    double twice = 0;
+    const size_t n = outline.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2& a = outline[i];
+        const Vec2& b = outline[(i + 1) % n];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return twice / 2;
+}
+
+std::vector<std::vector<Vec2>> traceOutlines(const uint8_t* alpha, int width, int height, int strideBytes,
+                                             const TraceOptions& options) {
+    return trace<1>(alpha, width, height, strideBytes, options);
+}
+
+std::vector<std::vector<Vec2>> traceOutlinesRgba(const uint8_t* rgba, int width, int height, int strideBytes,
+                                                 const TraceOptions& options) {
+    if (!rgba) {
+        log("_traceOutlines", "bad mask", width, height, strideBytes);
+        return {};
+    }
+    return trace<4>(rgba + 3, width, height, strideBytes, options);
+}
+
+std::vector<uint8_t> alphaChannel(const uint8_t* rgba, int width, int height, int strideBytes) {
+    std::vector<uint8_t> out;
+    if (!rgba || width <= 0 || height <= 0 || strideBytes < width * 4) {
+        log("_alphaChannel", "bad picture", width, height, strideBytes);
+        return out;
+    }
+    out.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * strideBytes;
+        uint8_t* dst = out.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) dst[x] = row[x * 4 + 3];
+    }
+    return out;
+}
+
+}  // namespace morvel::physics

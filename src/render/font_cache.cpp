@@ -1,0 +1,113 @@
+#include "render/font_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "base/log.h"
+
+namespace morvel::render {
+
+namespace {
+
+int wrappedAlign(TextAlign align) {
+    switch (align) {
+        case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        default: return TTF_WRAPPED_ALIGN_LEFT;
+    }
+}
+
+}  // namespace
+
+FontCache::FontCache(FontFace defaultFont) : defaultFont_(std::move(defaultFont)) {}
+
+FontCache::~FontCache() {
+    // Fallback entries share the default font's handle: close each handle once.
+    std::set<TTF_Font*> open;
+    for (auto& [key, f] : fonts_)
+        if (f) open.insert(f);
+    for (TTF_Font* f : open) TTF_CloseFont(f);
+    if (ttfInited_) TTF_Quit();
+}
+
+TTF_Font* FontCache::font(const FontFace& face, int pixelSize) {
+    if (!ttfInited_) {
+        if (TTF_Init() != 0) {
+            log("_font", "SDL_ttf failed:", TTF_GetError());
+            return nullptr;
+        }
+        ttfInited_ = true;
+    }
+    pixelSize = std::max(1, pixelSize);
+    auto key = std::make_pair(face, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = face.path.empty() ? nullptr : TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.faceIndex);
+    if (!f) {
+        if (!reportedMissing_[face]) {
+            reportedMissing_[face] = true;
+            log("_font", face.path.empty() ? "(no path)" : face.path, "cannot be opened:", TTF_GetError());
+        }
+        // The default font stands in; asking for it again must not recurse forever.
+        if (!(face == defaultFont_) && !defaultFont_.path.empty())
+            f = font(defaultFont_, pixelSize);
+        fonts_[key] = f;
+        return f;
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+bool FontCache::measureText(const std::string& utf8, const FontFace& face, double pointSize, double& width,
+                            double& height) {
+    width = height = 0;
+    TTF_Font* f = font(face, static_cast<int>(std::lround(pointSize * rasterScale_)));
+    if (!f) return false;
+    int w = 0, h = TTF_FontHeight(f);
+    if (!utf8.empty() && TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return false;
+    width = w / rasterScale_;
+    height = h / rasterScale_;
+    return true;
+}
+
+Image FontCache::rasterizeText(const std::string& utf8, const FontFace& face, double pointSize, double boxWidth,
+                               TextAlign align) {
+    Image out;
+    TTF_Font* f = font(face, static_cast<int>(std::lround(pointSize * rasterScale_)));
+    if (!f) return out;
+    const int boxPx = boxWidth > 0 ? std::max(1, static_cast<int>(std::lround(boxWidth * rasterScale_))) : 0;
+    if (utf8.empty()) {
+        // Nothing to draw, but the line still has its height (and the box its width).
+        out.width = boxPx;
+        out.height = TTF_FontHeight(f);
+        out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+        return out;
+    }
+    TTF_SetFontWrappedAlign(f, wrappedAlign(align));
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), SDL_Color{255, 255, 255, 255}, boxPx);
+    if (!s) {
+        log("_rasterizeText", "failed:", TTF_GetError());
+        return out;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) {
+        log("_rasterizeText", "convert failed:", SDL_GetError());
+        return out;
+    }
+    // A text shorter than its box comes back narrower: place it in the box as aligned.
+    const int w = std::max(boxPx, rgba->w);
+    const int offset = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (w - rgba->w) / 2 : w - rgba->w;
+    out = Image(w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.pixel(offset, y), static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+}  // namespace morvel::render

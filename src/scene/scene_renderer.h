@@ -1,0 +1,28 @@
+#pragma once
+#include "render/renderer.h"
+#include "scene/draw_context.h"
+#include "scene/group.h"
+
+namespace morvel::scene {
+
+/// Draws a node tree through a Renderer: children in order, hidden and alpha-0 subtrees
+/// skipped, transforms, alpha and tint composed down the tree. The caller has begun the
+/// frame (or a target) and set the projection; draw() does not end it.
+class SceneRenderer {
+public:
+    /// Draws `root` (its own transform included) with content space as the base.
+    void draw(Group& root, render::Renderer& renderer);
+    /// Draws any subtree with an extra base transform and alpha (captures, canvases).
+    void drawNode(Node& node, render::Renderer& renderer, const Affine& base = {}, double alpha = 1);
+    /// Nodes that emitted geometry in the last draw.
+    int nodesDrawnLastTime() const { return nodesDrawn_; }
+
+private:
+    void walk(Node& node, DrawContext& ctx, const Affine& parentWorld, Color parentColor,
+              render::BlendMode parentMode);
+
+    std::vector<render::Vertex> scratch_;
+    int nodesDrawn_ = 0;
+};
+
+}  // namespace morvel::scene

@@ -1,0 +1,360 @@
+#include "physics/outline_tracer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "base/log.h"
+
+namespace morvel::physics {
+namespace {
+
+/// A tight alpha mask, drawn with a coverage function (0 … 1 per texel).
+struct Mask {
+    int w = 0, h = 0;
+    std::vector<uint8_t> a;
+    Mask(int w_, int h_) : w(w_), h(h_), a(size_t(w_) * h_, 0) {}
+    uint8_t& at(int x, int y) { return a[size_t(y) * w + x]; }
+    uint8_t get(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : a[size_t(y) * w + x]; }
+    std::vector<std::vector<Vec2>> trace(const TraceOptions& o = {}) const { return traceOutlines(a.data(), w, h, w, o); }
+};
+
+/// Antialiased disc: coverage falls from 1 to 0 over one texel across the rim.
+void disc(Mask& m, double cx, double cy, double r) {
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x) {
+            double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            double c = cut(r - d + 0.5, 0, 1);
+            m.at(x, y) = std::max<uint8_t>(m.at(x, y), uint8_t(std::lround(c * 255)));
+        }
+}
+
+void rect(Mask& m, int x0, int y0, int x1, int y1, uint8_t v = 255) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) m.at(x, y) = v;
+}
+
+Mask emptyMask() { return Mask(40, 30); }
+Mask fullMask() {
+    Mask m(40, 30);
+    rect(m, 0, 0, 40, 30);
+    return m;
+}
+Mask pixelMask() {
+    Mask m(20, 20);
+    m.at(7, 11) = 255;
+    return m;
+}
+Mask discMask() {
+    Mask m(120, 120);
+    disc(m, 60, 60, 40);
+    return m;
+}
+Mask ringMask() {
+    Mask m(120, 120);
+    disc(m, 60, 60, 45);
+    Mask hole(120, 120);
+    disc(hole, 60, 60, 25);
+    for (size_t i = 0; i < m.a.size(); ++i) m.a[i] = uint8_t(std::min<int>(m.a[i], 255 - hole.a[i]));
+    return m;
+}
+Mask twoBlobs() {
+    Mask m(160, 80);
+    disc(m, 40, 40, 25);
+    rect(m, 100, 20, 140, 60);
+    return m;
+}
+Mask borderBlob() {
+    // A disc cut by the top-left corner and a bar along the whole bottom edge.
+    Mask m(100, 100);
+    disc(m, 10, 5, 30);
+    rect(m, 0, 90, 100, 100);
+    return m;
+}
+Mask manyBlobs() {
+    Mask m(250, 250);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) disc(m, 25 + 50 * i, 25 + 50 * j, 15 + (i + j) % 3);
+    return m;
+}
+Mask checkerboard() {
+    Mask m(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) m.at(x, y) = ((x + y) % 2) ? 255 : 0;
+    return m;
+}
+Mask lShape() {
+    Mask m(90, 70);
+    rect(m, 10, 5, 30, 60);
+    rect(m, 10, 45, 80, 60);
+    disc(m, 65, 20, 12);
+    return m;
+}
+
+struct MaskCase {
+    std::string name;
+    std::function<Mask()> make;
+    TraceOptions options;
+    int outlines;
+    int holes;  // outlines with negative area
+};
+
+TraceOptions withHoles() {
+    TraceOptions o;
+    o.includeHoles = true;
+    return o;
+}
+TraceOptions keepSpecks() {
+    TraceOptions o;
+    o.minArea = 0;
+    return o;
+}
+
+const std::vector<MaskCase>& maskCases() {
+    static const std::vector<MaskCase> cases = {
+        {"empty", emptyMask, {}, 0, 0},
+        {"full", fullMask, {}, 1, 0},
+        {"pixelDroppedAsSpeck", pixelMask, {}, 0, 0},
+        {"pixelKept", pixelMask, keepSpecks(), 1, 0},
+        {"disc", discMask, {}, 1, 0},
+        {"ringOuterOnly", ringMask, {}, 1, 0},
+        {"ringWithHole", ringMask, withHoles(), 2, 1},
+        {"twoBlobs", twoBlobs, {}, 2, 0},
+        {"blobsAtBorder", borderBlob, {}, 2, 0},
+        {"manyBlobs", manyBlobs, {}, 25, 0},
+        {"checkerboardIsOneDiagonalRegion", checkerboard, {}, 1, 0},
+        {"lShapeAndDisc", lShape, {}, 2, 0},
+    };
+    return cases;
+}
+
+class TraceTable : public ::testing::TestWithParam<MaskCase> {};
+
+/// Unit texel edges between opaque and transparent texels (outside the mask is transparent).
+std::vector<std::pair<Vec2, Vec2>> trueBoundary(const Mask& m, int threshold) {
+    std::vector<std::pair<Vec2, Vec2>> edges;
+    auto on = [&](int x, int y) { return m.get(x, y) >= threshold; };
+    for (int y = -1; y <= m.h; ++y)
+        for (int x = -1; x <= m.w; ++x) {
+            if (on(x, y) != on(x + 1, y)) edges.push_back({{x + 1.0, double(y)}, {x + 1.0, y + 1.0}});
+            if (on(x, y) != on(x, y + 1)) edges.push_back({{double(x), y + 1.0}, {x + 1.0, y + 1.0}});
+        }
+    return edges;
+}
+
+double distToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? cut(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0, 1) : 0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+TEST_P(TraceTable, CountsClosednessWindingAndBounds) {
+    const MaskCase& c = GetParam();
+    Mask m = c.make();
+    auto outlines = m.trace(c.options);
+    ASSERT_EQ(int(outlines.size()), c.outlines);
+    int holes = 0;
+    for (const auto& o : outlines) {
+        ASSERT_GE(o.size(), 3u);
+        EXPECT_NE(o.front(), o.back()) << "the closing point must not be repeated";
+        double area = signedArea(o);
+        EXPECT_NE(area, 0);
+        if (area < 0) ++holes;
+        for (const Vec2& p : o) {
+            EXPECT_GE(p.x, 0);
+            EXPECT_GE(p.y, 0);
+            EXPECT_LE(p.x, m.w);
+            EXPECT_LE(p.y, m.h);
+        }
+    }
+    EXPECT_EQ(holes, c.holes);
+}
+
+TEST_P(TraceTable, SimplifiedOutlineHugsTheTrueBoundary) {
+    const MaskCase& c = GetParam();
+    Mask m = c.make();
+    auto outlines = m.trace(c.options);
+    if (outlines.empty()) return;
+    auto edges = trueBoundary(m, c.options.alphaThreshold);
+    const double slack = c.options.coarseness + 1;
+    // Every kept point lies on the border (antialiasing moves it less than a texel).
+    for (const auto& o : outlines)
+        for (const Vec2& p : o) {
+            double best = INFINITY;
+            for (const auto& e : edges) best = std::min(best, distToSegment(p, e.first, e.second));
+            EXPECT_LT(best, 1.0) << "point " << p.x << "," << p.y;
+        }
+    // And every border piece of a traced region lies near the simplified outline. Specks and
+    // untraced holes are not covered by design; the table's masks with those are skipped.
+    if (c.name == "ringOuterOnly" || c.name == "checkerboardIsOneDiagonalRegion" || c.name == "pixelDroppedAsSpeck")
+        return;
+    for (const auto& e : edges) {
+        Vec2 mid = (e.first + e.second) * 0.5;
+        double best = INFINITY;
+        for (const auto& o : outlines)
+            for (size_t i = 0; i < o.size(); ++i) best = std::min(best, distToSegment(mid, o[i], o[(i + 1) % o.size()]));
+        EXPECT_LE(best, slack) << "border piece at " << mid.x << "," << mid.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, TraceTable, ::testing::ValuesIn(maskCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(OutlineTracer, FullMaskIsThePictureFrame) {
+    Mask m = fullMask();
+    auto o = m.trace();
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_NEAR(signedArea(o[0]), 40.0 * 30.0, 1.0);
+}
+
+TEST(OutlineTracer, SoftDiscTracesToItsGeometricArea) {
+    Mask m = discMask();
+    TraceOptions fine;
+    fine.coarseness = 0;
+    auto o = m.trace(fine);
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_NEAR(signedArea(o[0]), kPi * 40 * 40, kPi * 40 * 40 * 0.005);
+    // Simplifying removes points but keeps the shape.
+    auto coarse = m.trace();
+    ASSERT_EQ(coarse.size(), 1u);
+    EXPECT_LT(coarse[0].size() * 4, o[0].size());
+    EXPECT_GE(coarse[0].size(), 8u);
+    EXPECT_NEAR(signedArea(coarse[0]), kPi * 40 * 40, kPi * 40 * 40 * 0.08);
+}
+
+TEST(OutlineTracer, ThresholdMovesTheOutlineThroughSoftEdges) {
+    Mask m(100, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            double d = std::hypot(x + 0.5 - 50, y + 0.5 - 50);
+            m.at(x, y) = uint8_t(std::lround(cut((35 - d) / 10, 0, 1) * 255));  // 10-texel ramp
+        }
+    TraceOptions low, high;
+    low.alphaThreshold = 30;
+    high.alphaThreshold = 230;
+    low.coarseness = high.coarseness = 0;
+    double aLow = signedArea(m.trace(low).at(0));
+    double aHigh = signedArea(m.trace(high).at(0));
+    // alpha 30 sits about 8.8 texels out from the inner rim at 25, alpha 230 about 1 texel.
+    EXPECT_NEAR(std::sqrt(aLow / kPi), 25 + 10 * (1 - 30 / 255.0), 0.6);
+    EXPECT_NEAR(std::sqrt(aHigh / kPi), 25 + 10 * (1 - 230 / 255.0), 0.6);
+
+    Mask faint(10, 10);
+    rect(faint, 2, 2, 8, 8, 100);
+    EXPECT_TRUE(faint.trace().empty());
+    TraceOptions t100;
+    t100.alphaThreshold = 100;
+    EXPECT_EQ(faint.trace(t100).size(), 1u);
+}
+
+/// Mirrors and transposes must not change what is found: same count, same areas, same winding.
+TEST(OutlineTracer, OrientationOfThePictureDoesNotMatter) {
+    Mask base = lShape();
+    auto areas = [](const std::vector<std::vector<Vec2>>& os) {
+        std::vector<double> a;
+        for (const auto& o : os) a.push_back(signedArea(o));
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    auto ref = areas(base.trace());
+    std::vector<std::pair<std::string, Mask>> variants;
+    Mask flipX(base.w, base.h), flipY(base.w, base.h), transposed(base.h, base.w);
+    for (int y = 0; y < base.h; ++y)
+        for (int x = 0; x < base.w; ++x) {
+            flipX.at(base.w - 1 - x, y) = base.at(x, y);
+            flipY.at(x, base.h - 1 - y) = base.at(x, y);
+            transposed.at(y, x) = base.at(x, y);
+        }
+    variants = {{"flipX", flipX}, {"flipY", flipY}, {"transposed", transposed}};
+    for (const auto& [name, mask] : variants) {
+        auto got = areas(mask.trace());
+        ASSERT_EQ(got.size(), ref.size()) << name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_GT(got[i], 0) << name;
+            EXPECT_NEAR(got[i], ref[i], ref[i] * 0.04) << name;
+        }
+    }
+}
+
+TEST(OutlineTracer, OutlinesComeTopFirst) {
+    Mask m(60, 100);
+    disc(m, 40, 75, 10);
+    disc(m, 15, 20, 10);
+    auto o = m.trace();
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_LT(o[0][0].y, 40);
+    EXPECT_GT(o[1][0].y, 50);
+}
+
+TEST(OutlineTracer, RowStrideAndRgbaGiveTheSameOutlines) {
+    Mask m = twoBlobs();
+    auto ref = m.trace();
+    const int stride = m.w + 13;
+    std::vector<uint8_t> padded(size_t(stride) * m.h, 255);  // opaque junk past each row
+    std::vector<uint8_t> rgba(size_t(m.w) * 4 * m.h, 255);
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x) {
+            padded[size_t(y) * stride + x] = m.at(x, y);
+            rgba[(size_t(y) * m.w + x) * 4 + 3] = m.at(x, y);
+            rgba[(size_t(y) * m.w + x) * 4 + 0] = uint8_t(x);  // colour must not matter
+        }
+    EXPECT_EQ(traceOutlines(padded.data(), m.w, m.h, stride), ref);
+    EXPECT_EQ(traceOutlinesRgba(rgba.data(), m.w, m.h, m.w * 4), ref);
+    EXPECT_EQ(alphaChannel(rgba.data(), m.w, m.h, m.w * 4), m.a);
+}
+
+TEST(OutlineTracer, MinAreaDropsSpecksOnly) {
+    Mask m(50, 50);
+    m.at(3, 3) = 255;
+    rect(m, 10, 10, 12, 12);  // 4 texels
+    rect(m, 20, 20, 40, 40);
+    TraceOptions o;
+    o.minArea = 10;
+    EXPECT_EQ(m.trace(o).size(), 1u);
+    o.minArea = 1;
+    EXPECT_EQ(m.trace(o).size(), 2u);
+    o.minArea = 0;
+    EXPECT_EQ(m.trace(o).size(), 3u);
+}
+
+TEST(OutlineTracer, BadInputLogsAndGivesNothing) {
+    std::vector<std::string> lines;
+    logging::setQuiet(true);
+    logging::setObserver([&](const std::string& l) { lines.push_back(l); });
+    std::vector<uint8_t> a(100, 255);
+    EXPECT_TRUE(traceOutlines(nullptr, 10, 10, 10).empty());
+    EXPECT_TRUE(traceOutlines(a.data(), 0, 10, 10).empty());
+    EXPECT_TRUE(traceOutlines(a.data(), 10, -1, 10).empty());
+    EXPECT_TRUE(traceOutlines(a.data(), 10, 10, 5).empty());
+    EXPECT_TRUE(traceOutlinesRgba(nullptr, 10, 10, 40).empty());
+    EXPECT_TRUE(traceOutlinesRgba(a.data(), 10, 2, 20).empty());
+    EXPECT_TRUE(alphaChannel(a.data(), 10, 2, 20).empty());
+    logging::setObserver(nullptr);
+    logging::setQuiet(false);
+    EXPECT_EQ(lines.size(), 7u);
+}
+
+TEST(OutlineTracer, NoiseNeverBreaksTheTracer) {
+    Mask m(257, 131);
+    uint32_t s = 12345;
+    for (auto& v : m.a) {
+        s = s * 1664525u + 1013904223u;
+        v = uint8_t(s >> 24);
+    }
+    for (bool holes : {false, true}) {
+        TraceOptions o;
+        o.includeHoles = holes;
+        o.minArea = 0;
+        auto outlines = m.trace(o);
+        EXPECT_FALSE(outlines.empty());
+        for (const auto& ol : outlines) {
+            ASSERT_GE(ol.size(), 3u);
+            EXPECT_NE(signedArea(ol), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace morvel::physics
