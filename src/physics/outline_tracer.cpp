@@ -148,6 +148,34 @@ bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std:
     return false;
 }
 
+/// Marching squares cuts every corner of a hard edge diagonally. Where a lone diagonal step
+/// joins two perpendicular straight runs, the true corner is where the runs meet: put it back,
+/// so a traced box has square corners (and a flat top) instead of bevels.
+void restoreCorners(std::vector<Vec2>& path) {
+    const size_t n = path.size();
+    if (n < 6) return;
+    auto seg = [&](size_t k) { return path[(k + 1) % n] - path[k % n]; };
+    auto horizontal = [](Vec2 d) { return d.y == 0 && d.x != 0; };
+    auto vertical = [](Vec2 d) { return d.x == 0 && d.y != 0; };
+    std::vector<Vec2> out;
+    out.reserve(n);
+    std::vector<char> replaced(n, 0);
+    std::vector<Vec2> corner(n);
+    for (size_t k = 0; k < n; ++k) {
+        Vec2 before = seg(k + n - 1), step = seg(k), after = seg(k + 1);
+        if (step.x == 0 || step.y == 0) continue;
+        if (horizontal(before) && vertical(after)) corner[k] = {path[(k + 1) % n].x, path[k].y};
+        else if (vertical(before) && horizontal(after)) corner[k] = {path[k].x, path[(k + 1) % n].y};
+        else continue;
+        replaced[k] = 1;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (replaced[k]) out.push_back(corner[k]);
+        else if (!replaced[(k + n - 1) % n]) out.push_back(path[k]);
+    }
+    path.swap(out);
+}
+
 double segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     double dx = b.x - a.x, dy = b.y - a.y;
     double len2 = dx * dx + dy * dy;
@@ -237,6 +265,7 @@ std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height
                 return;
             }
             if (!outer && !options.includeHoles) return;
+            restoreCorners(path);
             double area = signedArea(path);
             if (std::fabs(area) < options.minArea || path.size() < 3) return;
             // The walk runs anticlockwise on screen round a region and clockwise round a hole.

@@ -38,10 +38,11 @@ std::optional<DeviceProfile> profileByName(const std::string& id) {
 std::string desktopLocaleFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(name);
-        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") {
+        if (v && *v) {
             std::string s(v);
-            auto dot = s.find('.');
+            auto dot = s.find_first_of(".@");
             if (dot != std::string::npos) s = s.substr(0, dot);
+            if (s.empty() || s == "C" || s == "POSIX") continue;
             for (char& c : s)
                 if (c == '_') c = '-';
             return s;
