@@ -53,6 +53,14 @@ Game::Game(const GameOptions& options, render::Renderer* renderer) : options_(op
     ctx_ = std::make_unique<GameContext>(options.device, options.bundleDir, options.dataRoot, renderer);
     ctx_->simulator = options.simulator;
     ctx_->darkAppearance = options.dark.value_or(options.device.darkAppearance);
+    // Desktop stand-ins for what a phone would do.
+    ctx_->hooks.requestReview = [] { log("_requestReview", "the store's review prompt would open here"); };
+}
+
+void Game::fakeReset() {
+    GameContext& ctx = *ctx_;
+    ctx.play.currentLevelIndex = game::fakeReset(ctx.progress(), ctx.saved);
+    loadHack();
 }
 
 Game::~Game() = default;

@@ -44,6 +44,8 @@ public:
     void draw(render::Renderer& renderer, int pixelW, int pixelH);
     /// Loads the level at play.currentLevelIndex and shows its title card.
     void loadHack();
+    /// The buzzer level's reset: progress forgotten for this run, the first level again.
+    void fakeReset();
 
     /// The state dump of the automation interface.
     nlohmann::json stateDump() const;

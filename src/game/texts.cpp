@@ -134,8 +134,8 @@ bool overlayMap(const json& from, const char* key, std::map<std::string, std::st
     return clean;
 }
 
-/// Lays one language file over `out`. Returns false when some part had the wrong shape
-/// (the rest is still taken).
+/// Lays one language file over `out`. A table of the wrong shape keeps what lay underneath
+/// and makes the result false; the other tables are still taken.
 bool applyTables(const json& from, bool isBase, Texts& out) {
     bool clean = true;
     clean = overlayList(from, "menuTexts", out.menuTexts) && clean;
@@ -303,19 +303,27 @@ bool loadTexts(const std::string& dataDir, const std::string& systemLanguage, Te
     log("systemLanguage:", systemLanguage);
 
     const std::string dir = dataDir + "/texts/";
-    const auto layFile = [&](const std::string& path, bool isBase) {
-        json tables;
-        switch (readJsonFile(path, tables)) {
-            case FileRead::Missing: log("_loadTexts", "missing", path); return false;
-            case FileRead::Damaged: return false;
-            case FileRead::Ok: break;
-        }
-        // A table of the wrong shape keeps what lay underneath; the others are still taken.
-        return applyTables(tables, isBase, out);
-    };
-    bool clean = layFile(dir + "en.json", true);
+    json english;
+    bool clean = false;
+    switch (readJsonFile(dir + "en.json", english)) {
+        case FileRead::Ok: clean = applyTables(english, true, out); break;
+        case FileRead::Missing: log("_loadTexts", "missing", dir + "en.json"); break;
+        case FileRead::Damaged: break;
+    }
     if (out.language == "en") return clean;
-    clean = layFile(dir + out.language + ".json", false) && clean;
+    json local;
+    switch (readJsonFile(dir + out.language + ".json", local)) {
+        case FileRead::Ok:
+            clean = applyTables(local, false, out) && clean;
+            break;
+        case FileRead::Missing:
+            log("_loadTexts", "missing", dir + out.language + ".json");
+            [[fallthrough]];
+        case FileRead::Damaged:
+            // English tables need the English word swap too.
+            out.language = "en";
+            return false;
+    }
     clean = loadLevelNames(dir + "names/" + out.language + ".json", out.levelNames) && clean;
     return clean;
 }

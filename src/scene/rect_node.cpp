@@ -110,7 +110,7 @@ void RectNode::emit(DrawContext& ctx, const Affine& world, Color color, render::
 void CircleNode::emit(DrawContext& ctx, const Affine& world, Color color, render::BlendMode mode) {
     if (radius <= 0) return;
     const double scale = std::sqrt(std::abs(world.a * world.d - world.b * world.c));
-    const int n = std::clamp(static_cast<int>(radius * scale * 0.75), 16, 128);
+    const int n = std::clamp(static_cast<int>(radius * scale), 32, 128);
     if (fill.a > 0) {
         ctx.scratch.clear();
         const Color c = times(fill, color);

@@ -12,6 +12,20 @@ void SceneRenderer::drawNode(Node& node, render::Renderer& renderer, const Affin
     ctx.scratch.swap(scratch_);
 }
 
+bool SceneRenderer::capture(Node& node, render::Renderer& renderer, const Rect& area, int pixelW, int pixelH,
+                            render::Image& out) {
+    out = render::Image();
+    if (area.empty() || pixelW <= 0 || pixelH <= 0) return false;
+    auto target = renderer.createRenderTarget(pixelW, pixelH);
+    renderer.beginTarget(target, true, colors::transparent);
+    renderer.setProjection(area.width(), area.height());
+    const Affine parent = node.parent() ? node.parent()->contentTransform() : Affine{};
+    drawNode(node, renderer, Affine::translate(-area.xMin, -area.yMin) * parent);
+    const bool ok = renderer.readPixels(out);
+    renderer.endTarget();
+    return ok;
+}
+
 void SceneRenderer::walk(Node& node, DrawContext& ctx, const Affine& parentWorld, Color parentColor,
                          render::BlendMode parentMode) {
     if (!node.visible || node.alpha <= 0 || parentColor.a <= 0) return;

@@ -14,6 +14,12 @@ public:
     void draw(Group& root, render::Renderer& renderer);
     /// Draws any subtree with an extra base transform and alpha (captures, canvases).
     void drawNode(Node& node, render::Renderer& renderer, const Affine& base = {}, double alpha = 1);
+    /// Renders `node` where it stands in the scene (its parents' transforms, not their alpha)
+    /// into a pixelW × pixelH picture of the content rectangle `area` (straight alpha, top
+    /// row first, transparent where nothing is).
+    /// Works inside or outside a frame; false on the null renderer.
+    bool capture(Node& node, render::Renderer& renderer, const Rect& area, int pixelW, int pixelH,
+                 render::Image& out);
     /// Nodes that emitted geometry in the last draw.
     int nodesDrawnLastTime() const { return nodesDrawn_; }
 

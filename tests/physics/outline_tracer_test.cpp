@@ -202,11 +202,21 @@ TEST_P(TraceTable, SimplifiedOutlineHugsTheTrueBoundary) {
 INSTANTIATE_TEST_SUITE_P(Masks, TraceTable, ::testing::ValuesIn(maskCases()),
                          [](const auto& info) { return info.param.name; });
 
-TEST(OutlineTracer, FullMaskIsThePictureFrame) {
+TEST(OutlineTracer, HardBoxesKeepSquareCorners) {
     Mask m = fullMask();
     auto o = m.trace();
     ASSERT_EQ(o.size(), 1u);
-    EXPECT_NEAR(signedArea(o[0]), 40.0 * 30.0, 1.0);
+    EXPECT_EQ(o[0], (std::vector<Vec2>{{0, 0}, {40, 0}, {40, 30}, {0, 30}}));
+    // A box inside the picture, and a notch cut into its top: concave corners come out exact too.
+    Mask notch(50, 40);
+    rect(notch, 5, 10, 45, 35);
+    rect(notch, 20, 10, 30, 20, 0);
+    TraceOptions fine;
+    fine.coarseness = 0.1;
+    auto n = notch.trace(fine);
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0].size(), 8u);
+    EXPECT_DOUBLE_EQ(signedArea(n[0]), 40.0 * 25 - 10 * 10);
 }
 
 TEST(OutlineTracer, SoftDiscTracesToItsGeometricArea) {
@@ -221,7 +231,9 @@ TEST(OutlineTracer, SoftDiscTracesToItsGeometricArea) {
     ASSERT_EQ(coarse.size(), 1u);
     EXPECT_LT(coarse[0].size() * 4, o[0].size());
     EXPECT_GE(coarse[0].size(), 8u);
-    EXPECT_NEAR(signedArea(coarse[0]), kPi * 40 * 40, kPi * 40 * 40 * 0.08);
+    // Chords stay within coarseness + 1 of the rim: the polygon holds the disc of radius 34.
+    EXPECT_GT(signedArea(coarse[0]), kPi * 34 * 34);
+    EXPECT_LT(signedArea(coarse[0]), kPi * 40 * 40);
 }
 
 TEST(OutlineTracer, ThresholdMovesTheOutlineThroughSoftEdges) {

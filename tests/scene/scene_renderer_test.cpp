@@ -213,7 +213,8 @@ TEST_F(Drawing, MeshStripsBecomeTrianglesWithUvsInsideTheirFrame) {
     EXPECT_NEAR(v[0].x, 100, 1e-6);
     EXPECT_NEAR(v[0].u, 0.5, 1e-6);
     EXPECT_NEAR(v[0].v, 0.5, 1e-6);
-    EXPECT_NEAR(v[4].u, 1.0, 1e-6);
+    EXPECT_NEAR(v[1].u, 1.0, 1e-6);
+    EXPECT_NEAR(v[4].v, 0.75, 1e-6);
     EXPECT_NEAR(v[8].v, 1.0, 1e-6);
     EXPECT_NEAR(v[8].y, 20, 1e-6);
     mesh->vertices[4] = {0, 40};  // updated in place the next frame

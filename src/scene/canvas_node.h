@@ -1,0 +1,50 @@
+#pragma once
+#include "render/renderer.h"
+#include "scene/group.h"
+#include "scene/node.h"
+
+namespace morvel::scene {
+
+/// An off-screen picture of its own `content` group, drawn at width × height units and
+/// re-rendered only after invalidate() (or when first drawn). Content coordinates are the
+/// canvas's units with (0, 0) at its top-left corner.
+class CanvasNode : public Node {
+public:
+    /// `pixelsPerUnit` sets the raster: a 200 × 100 canvas at 2 renders 400 × 200 pixels.
+    CanvasNode(double w, double h, double pixelsPerUnit = 1);
+
+    /// What the canvas shows; change it, then invalidate().
+    GroupPtr content = std::make_shared<Group>();
+    /// The canvas's colour where nothing is drawn.
+    Color clearColor = colors::transparent;
+    /// False keeps what was rendered before and draws the content over it (painting).
+    bool clearOnRender = true;
+
+    /// Asks for a re-render at the next draw.
+    void invalidate() { dirty_ = true; }
+    bool needsRender() const { return dirty_; }
+    /// Renders now if needed (also usable outside a frame, e.g. before a read-back).
+    void render(render::Renderer& renderer);
+    /// Reads the canvas's pixels back (straight alpha); false on the null renderer.
+    bool readBack(render::Renderer& renderer, render::Image& out);
+    /// The off-screen target, null until first rendered.
+    const render::RenderTargetPtr& target() const { return target_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    double width() const override { return w_; }
+    double height() const override { return h_; }
+    void setWidth(double w) override { w_ = w; }
+    void setHeight(double h) override { h_ = h; }
+    void emit(DrawContext& ctx, const Affine& world, Color color, render::BlendMode mode) override;
+
+private:
+    double w_, h_, rasterW_, rasterH_, pixelsPerUnit_;
+    bool dirty_ = true;
+    render::RenderTargetPtr target_;
+    const render::Renderer* targetOwner_ = nullptr;
+};
+
+using CanvasNodePtr = std::shared_ptr<CanvasNode>;
+
+}  // namespace morvel::scene

@@ -1,0 +1,94 @@
+#include "scene/assets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "base/log.h"
+#include "render/null/null_renderer.h"
+
+namespace fs = std::filesystem;
+using namespace morvel;
+using morvel::render::Image;
+using morvel::scene::Assets;
+
+namespace {
+
+/// A bundle folder of its own with "tex/a.png" (+ @2x), "tex/b.png" (+ @2x, @4x), "tex/c.png" (+ @4x).
+class Bundle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logging::setQuiet(true);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("morvel_assets_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir / "tex");
+        put("tex/a.png", 10);
+        put("tex/a@2x.png", 20);
+        put("tex/b.png", 10);
+        put("tex/b@2x.png", 20);
+        put("tex/b@4x.png", 40);
+        put("tex/c.png", 10);
+        put("tex/c@4x.png", 40);
+        std::ofstream(dir / "tex/broken.png") << "no picture";
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        logging::setObserver(nullptr);
+    }
+    void put(const std::string& rel, int size) { ASSERT_TRUE(render::savePng((dir / rel).string(), Image(size, size))); }
+    std::string at(const std::string& rel) const { return (dir / rel).string(); }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(Bundle, TheDeviceScaleChoosesTheLargestVariantThatExists) {
+    struct Case {
+        double scale;
+        const char* file;
+        const char* want;
+    };
+    const Case cases[] = {
+        {1, "tex/a.png", "tex/a.png"},      {1.49, "tex/b.png", "tex/b.png"},   {1.5, "tex/a.png", "tex/a@2x.png"},
+        {2, "tex/b.png", "tex/b@2x.png"},   {3, "tex/b.png", "tex/b@4x.png"},   {3, "tex/a.png", "tex/a@2x.png"},
+        {2, "tex/c.png", "tex/c.png"},      {3, "tex/c.png", "tex/c@4x.png"},   {3, "tex/none.png", "tex/none.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.scale));
+        Assets assets(dir.string(), c.scale, nullptr);
+        EXPECT_EQ(assets.imagePath(c.file), at(c.want));
+    }
+    Assets assets(dir.string(), 3, nullptr);
+    EXPECT_EQ(assets.imagePath(at("tex/b.png")), at("tex/b@4x.png"));
+}
+
+TEST_F(Bundle, PicturesAreCachedUntilForgotten) {
+    Assets assets(dir.string(), 2, nullptr);
+    auto first = assets.loadImage("tex/a.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 20);
+    EXPECT_EQ(assets.loadImage("tex/a.png"), first);
+    put("tex/a@2x.png", 24);
+    EXPECT_EQ(assets.loadImage("tex/a.png")->width, 20);
+    assets.forget("tex/a.png");
+    EXPECT_EQ(assets.loadImage("tex/a.png")->width, 24);
+    EXPECT_EQ(assets.texture("tex/a.png"), nullptr);  // no renderer: no-draw mode
+}
+
+TEST_F(Bundle, TexturesAreCachedAndMissingOrBrokenPicturesGiveNullWithALogLine) {
+    auto renderer = render::createNullRenderer();
+    Assets assets(dir.string(), 3, renderer.get());
+    auto tex = assets.texture("tex/c.png");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 40);
+    EXPECT_EQ(assets.texture("tex/c.png"), tex);
+    std::vector<std::string> lines;
+    logging::setObserver([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(assets.texture("tex/missing.png"), nullptr);
+    EXPECT_EQ(assets.loadImage("tex/broken.png"), nullptr);
+    EXPECT_EQ(assets.loadImage(at("tex/missing.png")), nullptr);
+    EXPECT_EQ(lines.size(), 3u);
+}

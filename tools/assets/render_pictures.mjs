@@ -1,0 +1,395 @@
+#!/usr/bin/env node
+// Renders every picture the level catalogue lists into square transparent PNGs at three
+// resolutions: tex/base/<key>.png, <key>@2x.png and <key>@4x.png.
+//
+// Sources: "fluent-emoji:<name>" (an icon of an installed @iconify-json set) or
+// "svg:<path>" (our own art, relative to this folder). The art is centred in the square
+// with a small transparent margin so a traced outline never reaches the border.
+//
+// Re-running is cheap: a manifest in the output folder remembers what each picture was made
+// from, and a picture is drawn again only when its SVG or the sizes change or a file is gone.
+//
+// Usage: node render_pictures.mjs --catalogue data/catalogue/levels.json --out bundle/tex/base
+//        [--root tools/assets] [--sizes 384,768,1536] [--pad 0.04] [--jobs N] [--force]
+//        [--rsvg rsvg-convert] [--stamp FILE]
+
+import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+// Bump when the way SVGs are built changes, so every picture is drawn again.
+const RECIPE = 'square-pad-v1';
+const SUFFIXES = ['', '@2x', '@4x'];
+const MANIFEST = '.pictures-manifest.json';
+const KEY_PATTERN = /^[A-Za-z0-9_-]+$/;
+
+class PictureError extends Error {}
+
+function parseArgs(argv) {
+    const opt = {
+        catalogue: null, out: null, root: HERE, sizes: [384, 768, 1536], pad: 0.04,
+        jobs: Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length),
+        force: false, rsvg: 'rsvg-convert', stamp: null,
+    };
+    for (let i = 2; i < argv.length; i++) {
+        const a = argv[i];
+        const value = () => {
+            if (i + 1 >= argv.length) throw new PictureError(`${a} needs a value`);
+            return argv[++i];
+        };
+        if (a === '--catalogue') opt.catalogue = value();
+        else if (a === '--out') opt.out = value();
+        else if (a === '--root') opt.root = value();
+        else if (a === '--sizes') opt.sizes = value().split(',').map(Number);
+        else if (a === '--pad') opt.pad = Number(value());
+        else if (a === '--jobs') opt.jobs = Number(value());
+        else if (a === '--rsvg') opt.rsvg = value();
+        else if (a === '--stamp') opt.stamp = value();
+        else if (a === '--force') opt.force = true;
+        else throw new PictureError(`unknown argument ${a}`);
+    }
+    if (!opt.catalogue || !opt.out) throw new PictureError('--catalogue and --out are required');
+    if (opt.sizes.length !== SUFFIXES.length || opt.sizes.some((s) => !Number.isInteger(s) || s < 8)) {
+        throw new PictureError(`--sizes needs ${SUFFIXES.length} whole pixel sizes, got ${opt.sizes}`);
+    }
+    if (!(opt.pad >= 0 && opt.pad < 0.25)) throw new PictureError(`--pad must lie in [0, 0.25), got ${opt.pad}`);
+    if (!(opt.jobs >= 1)) opt.jobs = 1;
+    return opt;
+}
+
+function readJson(file, what) {
+    let text;
+    try {
+        text = fs.readFileSync(file, 'utf8');
+    } catch (e) {
+        throw new PictureError(`cannot read ${what} ${file}: ${e.message}`);
+    }
+    try {
+        return JSON.parse(text);
+    } catch (e) {
+        throw new PictureError(`${what} ${file} is not valid JSON: ${e.message}`);
+    }
+}
+
+/// Every picture of the catalogue as {key, source, where}; '#' in a level's key is its id.
+export function listPictures(catalogue) {
+    const found = new Map();
+    const errors = [];
+    const add = (key, source, where) => {
+        if (!KEY_PATTERN.test(key)) {
+            errors.push(`${where}: picture key '${key}' may only hold letters, digits, '_' and '-'`);
+            return;
+        }
+        if (typeof source !== 'string' || source.length === 0) {
+            errors.push(`${where}: picture '${key}' has no source`);
+            return;
+        }
+        const before = found.get(key);
+        if (before && before.source !== source) {
+            errors.push(`${where}: picture '${key}' is also made from '${before.source}' (${before.where})`);
+            return;
+        }
+        if (!before) found.set(key, { key, source, where });
+    };
+    const shared = catalogue.sharedPictures ?? {};
+    for (const [key, source] of Object.entries(shared)) add(key, source, 'sharedPictures');
+    const levels = Array.isArray(catalogue.levels) ? catalogue.levels : [];
+    if (!Array.isArray(catalogue.levels)) errors.push('catalogue has no "levels" list');
+    for (const level of levels) {
+        if (!level.pictures) continue;
+        if (!Number.isInteger(level.id)) {
+            errors.push(`a level with pictures has no whole-number id: ${JSON.stringify(level).slice(0, 80)}`);
+            continue;
+        }
+        for (const [pattern, source] of Object.entries(level.pictures)) {
+            add(pattern.replaceAll('#', String(level.id)), source, `level ${level.id}`);
+        }
+    }
+    return { pictures: [...found.values()].sort((a, b) => a.key.localeCompare(b.key)), errors };
+}
+
+const iconSets = new Map();
+
+function loadIconSet(root, prefix) {
+    if (iconSets.has(prefix)) return iconSets.get(prefix);
+    const file = path.join(root, 'node_modules', '@iconify-json', prefix, 'icons.json');
+    if (!fs.existsSync(file)) {
+        throw new PictureError(`icon set '${prefix}' is not installed (${file} is missing; run npm ci --prefix ${root})`);
+    }
+    const set = readJson(file, 'icon set');
+    iconSets.set(prefix, set);
+    return set;
+}
+
+function similarNames(set, name) {
+    const all = [...Object.keys(set.icons ?? {}), ...Object.keys(set.aliases ?? {})];
+    const words = name.split('-').filter((w) => w.length > 2);
+    return all.filter((n) => words.some((w) => n.includes(w))).slice(0, 6);
+}
+
+/// An icon resolved through its aliases: body, box and the flips/turns aliases add.
+function resolveIcon(set, name) {
+    let hFlip = false;
+    let vFlip = false;
+    let rotate = 0;
+    const props = {};
+    let current = name;
+    for (let depth = 0; depth < 8; depth++) {
+        const icon = set.icons?.[current];
+        const alias = set.aliases?.[current];
+        const entry = icon ?? alias;
+        if (!entry) return null;
+        for (const k of ['left', 'top', 'width', 'height']) {
+            if (props[k] === undefined && entry[k] !== undefined) props[k] = entry[k];
+        }
+        if (entry.hFlip) hFlip = !hFlip;
+        if (entry.vFlip) vFlip = !vFlip;
+        rotate += entry.rotate ?? 0;
+        if (icon) {
+            return {
+                body: icon.body,
+                left: props.left ?? set.left ?? 0,
+                top: props.top ?? set.top ?? 0,
+                width: props.width ?? set.width ?? 16,
+                height: props.height ?? set.height ?? 16,
+                hFlip, vFlip, rotate: ((rotate % 4) + 4) % 4,
+            };
+        }
+        current = alias.parent;
+    }
+    return null;
+}
+
+function fmt(n) {
+    return Number(n.toFixed(4)).toString();
+}
+
+/// Wraps drawing content of the box (left, top, width, height) in a square SVG with the
+/// margin `pad` (a fraction of the side) on each side.
+function squareSvg(content, box, pad) {
+    const side = Math.max(box.width, box.height) / (1 - 2 * pad);
+    const x0 = box.left + box.width / 2 - side / 2;
+    const y0 = box.top + box.height / 2 - side / 2;
+    return '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ' +
+        `width="${fmt(side)}" height="${fmt(side)}" viewBox="${fmt(x0)} ${fmt(y0)} ${fmt(side)} ${fmt(side)}">` +
+        `${content}</svg>\n`;
+}
+
+function iconSvg(root, prefix, name, pad) {
+    const set = loadIconSet(root, prefix);
+    const icon = resolveIcon(set, name);
+    if (!icon) {
+        const near = similarNames(set, name);
+        throw new PictureError(`unknown icon '${prefix}:${name}'` +
+            (near.length ? ` (similar names: ${near.join(', ')})` : ''));
+    }
+    const transforms = [];
+    const cx = icon.left + icon.width / 2;
+    const cy = icon.top + icon.height / 2;
+    if (icon.rotate) transforms.push(`rotate(${icon.rotate * 90} ${fmt(cx)} ${fmt(cy)})`);
+    if (icon.hFlip) transforms.push(`translate(${fmt(2 * cx)} 0) scale(-1 1)`);
+    if (icon.vFlip) transforms.push(`translate(0 ${fmt(2 * cy)}) scale(1 -1)`);
+    const content = transforms.length ? `<g transform="${transforms.join(' ')}">${icon.body}</g>` : icon.body;
+    const turned = icon.rotate % 2 === 1;
+    const box = turned
+        ? { left: cx - icon.height / 2, top: cy - icon.width / 2, width: icon.height, height: icon.width }
+        : icon;
+    return squareSvg(content, box, pad);
+}
+
+function svgLength(value) {
+    if (value === undefined) return undefined;
+    const m = /^\s*([0-9.]+)\s*(px)?\s*$/.exec(value);
+    return m ? Number(m[1]) : undefined;
+}
+
+function fileSvg(root, relative, pad) {
+    const file = path.resolve(root, relative);
+    let text;
+    try {
+        text = fs.readFileSync(file, 'utf8');
+    } catch (e) {
+        throw new PictureError(`cannot read SVG ${file}: ${e.message}`);
+    }
+    const open = /<svg\b([^>]*)>/i.exec(text);
+    const close = text.lastIndexOf('</svg>');
+    if (!open || close < open.index) throw new PictureError(`${file} has no <svg> element`);
+    const attrs = {};
+    for (const m of open[1].matchAll(/([A-Za-z:_-]+)\s*=\s*"([^"]*)"/g)) attrs[m[1]] = m[2];
+    let box;
+    if (attrs.viewBox) {
+        const v = attrs.viewBox.trim().split(/[\s,]+/).map(Number);
+        if (v.length !== 4 || v.some((n) => !Number.isFinite(n)) || v[2] <= 0 || v[3] <= 0) {
+            throw new PictureError(`${file} has a broken viewBox "${attrs.viewBox}"`);
+        }
+        box = { left: v[0], top: v[1], width: v[2], height: v[3] };
+    } else {
+        const w = svgLength(attrs.width);
+        const h = svgLength(attrs.height);
+        if (!(w > 0 && h > 0)) throw new PictureError(`${file} needs a viewBox or plain width and height`);
+        box = { left: 0, top: 0, width: w, height: h };
+    }
+    // The source's own <svg> becomes a nested viewport that fills its box inside the square.
+    const inner = `<svg x="${fmt(box.left)}" y="${fmt(box.top)}" width="${fmt(box.width)}" ` +
+        `height="${fmt(box.height)}" viewBox="${fmt(box.left)} ${fmt(box.top)} ${fmt(box.width)} ${fmt(box.height)}" ` +
+        `overflow="hidden">${text.slice(open.index + open[0].length, close)}</svg>`;
+    const defs = [...open[1].matchAll(/(xmlns:[A-Za-z]+)\s*=\s*"([^"]*)"/g)]
+        .filter((m) => m[1] !== 'xmlns:xlink').map((m) => ` ${m[1]}="${m[2]}"`).join('');
+    return squareSvg(inner, box, pad).replace('<svg ', `<svg${defs} `);
+}
+
+/// The square SVG text of one catalogue source.
+export function buildSvg(root, source, pad) {
+    const colon = source.indexOf(':');
+    if (colon <= 0) throw new PictureError(`source '${source}' has no kind ("fluent-emoji:<name>" or "svg:<path>")`);
+    const kind = source.slice(0, colon);
+    const rest = source.slice(colon + 1);
+    if (!rest) throw new PictureError(`source '${source}' names nothing`);
+    if (kind === 'svg') return fileSvg(root, rest, pad);
+    if (/^[a-z0-9-]+$/.test(kind)) return iconSvg(root, kind, rest, pad);
+    throw new PictureError(`source '${source}' has an unknown kind '${kind}'`);
+}
+
+function run(command, args) {
+    return new Promise((resolve) => {
+        let stderr = '';
+        let child;
+        try {
+            child = spawn(command, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+        } catch (e) {
+            resolve({ code: -1, stderr: e.message });
+            return;
+        }
+        child.stderr.on('data', (d) => { stderr += d; });
+        child.on('error', (e) => resolve({ code: -1, stderr: e.message }));
+        child.on('close', (code) => resolve({ code, stderr }));
+    });
+}
+
+/// Width and height from a PNG's header, or null when the file is no PNG.
+function pngSize(file) {
+    const fd = fs.openSync(file, 'r');
+    try {
+        const head = Buffer.alloc(24);
+        if (fs.readSync(fd, head, 0, 24, 0) < 24) return null;
+        if (head.readUInt32BE(0) !== 0x89504e47 || head.toString('latin1', 12, 16) !== 'IHDR') return null;
+        return { width: head.readUInt32BE(16), height: head.readUInt32BE(20) };
+    } finally {
+        fs.closeSync(fd);
+    }
+}
+
+async function renderOne(opt, tmpDir, picture, svg) {
+    const svgFile = path.join(tmpDir, `${picture.key}.svg`);
+    fs.writeFileSync(svgFile, svg);
+    const files = [];
+    for (let i = 0; i < SUFFIXES.length; i++) {
+        const px = opt.sizes[i];
+        const name = `${picture.key}${SUFFIXES[i]}.png`;
+        const partial = path.join(opt.out, `.${name}.part`);
+        const { code, stderr } = await run(opt.rsvg, ['-f', 'png', '-w', String(px), '-h', String(px), '-o', partial, svgFile]);
+        if (code !== 0) {
+            fs.rmSync(partial, { force: true });
+            throw new PictureError(`${opt.rsvg} failed (${code}) on ${picture.key} at ${px} px: ${stderr.trim()}`);
+        }
+        const size = pngSize(partial);
+        if (!size || size.width !== px || size.height !== px) {
+            fs.rmSync(partial, { force: true });
+            throw new PictureError(`${picture.key} came out ${size ? `${size.width}×${size.height}` : 'unreadable'}, wanted ${px}×${px}`);
+        }
+        fs.renameSync(partial, path.join(opt.out, name));
+        files.push(name);
+    }
+    return files;
+}
+
+async function main() {
+    const started = process.hrtime.bigint();
+    const opt = parseArgs(process.argv);
+    const catalogue = readJson(opt.catalogue, 'catalogue');
+    const { pictures, errors } = listPictures(catalogue);
+
+    const jobs = [];
+    for (const picture of pictures) {
+        try {
+            const svg = buildSvg(opt.root, picture.source, opt.pad);
+            const hash = createHash('sha256').update(`${RECIPE}\n${opt.sizes.join(',')}\n${svg}`).digest('hex');
+            jobs.push({ picture, svg, hash });
+        } catch (e) {
+            if (!(e instanceof PictureError)) throw e;
+            errors.push(`${picture.where}: picture '${picture.key}': ${e.message}`);
+        }
+    }
+    if (errors.length) {
+        for (const e of errors) console.error(`render_pictures: error: ${e}`);
+        throw new PictureError(`${errors.length} picture(s) cannot be made; nothing rendered`);
+    }
+
+    fs.mkdirSync(opt.out, { recursive: true });
+    const manifestFile = path.join(opt.out, MANIFEST);
+    let manifest = {};
+    if (fs.existsSync(manifestFile)) {
+        try {
+            manifest = JSON.parse(fs.readFileSync(manifestFile, 'utf8'));
+        } catch {
+            console.warn(`render_pictures: ${manifestFile} is unreadable; drawing every picture again`);
+        }
+    }
+    const upToDate = (job) => !opt.force && manifest[job.picture.key]?.hash === job.hash &&
+        SUFFIXES.every((s) => fs.existsSync(path.join(opt.out, `${job.picture.key}${s}.png`)));
+    const todo = jobs.filter((job) => !upToDate(job));
+
+    // Pictures that left the catalogue: remove only the files this script made.
+    const wanted = new Set(pictures.map((p) => p.key));
+    const next = {};
+    for (const [key, entry] of Object.entries(manifest)) {
+        if (wanted.has(key)) {
+            next[key] = entry;
+        } else {
+            for (const f of entry.files ?? []) fs.rmSync(path.join(opt.out, path.basename(f)), { force: true });
+        }
+    }
+
+    const tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvel-pictures-'));
+    const failures = [];
+    try {
+        let cursor = 0;
+        const worker = async () => {
+            while (cursor < todo.length) {
+                const job = todo[cursor++];
+                try {
+                    const files = await renderOne(opt, tmpDir, job.picture, job.svg);
+                    next[job.picture.key] = { source: job.picture.source, hash: job.hash, files };
+                } catch (e) {
+                    if (!(e instanceof PictureError)) throw e;
+                    delete next[job.picture.key];
+                    failures.push(`${job.picture.where}: ${e.message}`);
+                }
+            }
+        };
+        await Promise.all(Array.from({ length: Math.min(opt.jobs, Math.max(1, todo.length)) }, worker));
+    } finally {
+        fs.rmSync(tmpDir, { recursive: true, force: true });
+        const sorted = Object.fromEntries(Object.entries(next).sort(([a], [b]) => a.localeCompare(b)));
+        fs.writeFileSync(manifestFile, `${JSON.stringify(sorted, null, 1)}\n`);
+    }
+    if (failures.length) {
+        for (const f of failures) console.error(`render_pictures: error: ${f}`);
+        throw new PictureError(`${failures.length} picture(s) failed to render`);
+    }
+    if (opt.stamp) fs.writeFileSync(opt.stamp, `${pictures.length} pictures\n`);
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    console.log(`render_pictures: ${pictures.length} pictures (${opt.sizes.join('/')} px): ` +
+        `${todo.length} rendered, ${pictures.length - todo.length} up to date, ${seconds.toFixed(2)} s`);
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+    main().catch((e) => {
+        console.error(`render_pictures: error: ${e instanceof PictureError ? e.message : e.stack}`);
+        process.exit(1);
+    });
+}
