@@ -164,10 +164,16 @@ void Game::onTouch(TouchPhase phase, double x, double y) {
     }
 }
 
+static bool isBackKey(const std::string& name) { return name == "escape" || name == "b" || name == "ac back"; }
+
 void Game::onKey(const std::string& name, bool down) {
-    (void)name;
-    (void)down;
-    // The back key, the simulator's space and the studio's keys arrive with their parts.
+    GameContext& ctx = *ctx_;
+    if (!down && isBackKey(name)) {
+        if (ctx.hooks.backKey) ctx.hooks.backKey();
+    } else if (!down && name == "space" && ctx.simulator) {
+        // Only the desktop simulator wins a level by releasing space.
+        if (ctx.hooks.simulatorWin && !ctx.play.editorIsOpen) ctx.hooks.simulatorWin();
+    }
 }
 
 void Game::draw(render::Renderer& renderer, int pixelW, int pixelH) {

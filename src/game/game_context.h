@@ -52,6 +52,8 @@ struct GameHooks {
     std::function<void(double x, double y)> fingerUp;
     std::function<void()> eachFrame;            ///< the strip, props and menus per frame
     std::function<void()> requestReview;       ///< the store's review prompt
+    std::function<void()> backKey;             ///< Android's back key (Escape or "b" on desktop)
+    std::function<void()> simulatorWin;        ///< the simulator's space key
 };
 
 /// Everything the game's modules share: the services, the saved and run-time state and the

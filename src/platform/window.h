@@ -11,7 +11,8 @@ enum class WindowMode { Windowed, Offscreen, None };
 
 /// One input event in window pixels (top-left origin). The mouse acts as the finger.
 struct InputEvent {
-    enum Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyDown, KeyUp, Quit } kind = Quit;
+    /// Defaults to a key release without a key, which nothing reacts to.
+    enum Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyDown, KeyUp, Quit } kind = KeyUp;
     /// Pixel position for touches; 0 for keys and quit.
     double xPx = 0, yPx = 0;
     /// Lower-case key name for KeyDown/KeyUp ("space", "escape", "ac back"); empty otherwise.

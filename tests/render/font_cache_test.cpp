@@ -85,6 +85,12 @@ TEST_F(Fonts, BoxedTextWrapsAndIsExactlyTheBoxWide) {
     EXPECT_GE(boxed.height, 2 * line.height);
     const Image shortText = fonts.rasterizeText("hi", kLatin, 20, 200);
     EXPECT_EQ(shortText.width, 200);
+    // CJK has no spaces: it still breaks, between characters.
+    const Image cjk = fonts.rasterizeText("\xE6\x8A\x8A\xE8\x82\x89\xE6\x94\xBE\xE5\x9C\xA8\xE6\x8A\x8A\xE8\x82\x89\xE6\x94\xBE\xE5\x9C\xA8", kCjk, 20, 60);
+    EXPECT_EQ(cjk.width, 60);
+    EXPECT_GE(cjk.height, 2 * fonts.rasterizeText("\xE6\x8A\x8A", kCjk, 20).height);
+    // Without a box only line breaks start new lines.
+    EXPECT_GE(fonts.rasterizeText("a\nb", kLatin, 20).height, 2 * fonts.rasterizeText("a", kLatin, 20).height);
 }
 
 TEST_F(Fonts, AlignmentPlacesInkWithinTheBox) {

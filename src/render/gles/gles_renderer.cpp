@@ -171,7 +171,6 @@ public:
         setSampling();
         int w = 1, h = 1;
         uploadPremultiplied(img, w, h);
-        boundTexture_ = id;
         return std::make_shared<GlesTexture>(weak_from_this(), id, w, h);
     }
 
@@ -180,7 +179,6 @@ public:
         GLuint id = 0, fbo = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        boundTexture_ = id;
         setSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         auto tex = std::make_shared<GlesTexture>(weak_from_this(), id, w, h);
@@ -247,7 +245,6 @@ public:
         glBindVertexArray(vao_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex->id());
-        boundTexture_ = tex->id();
         switch (batchBlend_) {
             case BlendMode::Normal: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
             case BlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
@@ -327,7 +324,7 @@ private:
         int fbW = 0, fbH = 0;
     };
 
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, fbo_ = 0, boundTexture_ = 0;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, fbo_ = 0;
     GLint uProj_ = -1, maxTexture_ = 2048;
     GLsizeiptr vboBytes_ = 0;
     TexturePtr white_;

@@ -1,0 +1,127 @@
+// The game object on the virtual clock: the title card's timing, the touch going to an
+// open alert first, the fake reset and the back key, without drawing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/log.h"
+#include "game/game.h"
+
+namespace fs = std::filesystem;
+using namespace morvel;
+using namespace morvel::game;
+
+namespace {
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logging::setQuiet(true);
+        logging::resetTag();
+        root = fs::temp_directory_path() / ("morvel-flow-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "bundle");
+        fs::create_directory_symlink(fs::path(MORVEL_SOURCE_DIR) / "data", root / "bundle" / "data");
+        GameOptions opt;
+        opt.device = *platform::profileByName("desktop");
+        opt.device.locale = "en-US";
+        opt.bundleDir = (root / "bundle").string();
+        opt.dataRoot = (root / "data").string();
+        opt.seed = 5;
+        game = std::make_unique<Game>(opt, nullptr);
+        game->startUp();
+    }
+    void TearDown() override {
+        game.reset();
+        logging::resetTag();
+        fs::remove_all(root);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game->frame();
+    }
+    GameContext& ctx() { return game->context(); }
+
+    fs::path root;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(GameFlowTest, TheCoverFadesInAndTheStripComes200MsAfterTheTouch) {
+    EXPECT_EQ(ctx().play.gameState, GameState::Hack);
+    EXPECT_TRUE(logging::tagInstalled());
+    frames(30);  // 500 ms: the cover has faded to 0.4 (400 ms after a 10 ms wait)
+    EXPECT_NEAR(game->titleCard().cover()->alpha, 0.4, 1e-9);
+    int strips = 0;
+    ctx().hooks.newMorvel = [&] { ++strips; };
+    game->onTouch(TouchPhase::Began, 100, 100);
+    EXPECT_EQ(ctx().play.gameState, GameState::None);
+    EXPECT_EQ(game->titleCard().cover()->alpha, 0);
+    EXPECT_FALSE(game->titleCard().gradient()->visible);
+    frames(11);  // 183 ms
+    EXPECT_EQ(strips, 0);
+    frames(2);  // 217 ms
+    EXPECT_EQ(strips, 1);
+    game->onTouch(TouchPhase::Began, 100, 100);  // a second touch is no title card touch
+    frames(20);
+    EXPECT_EQ(strips, 1);
+}
+
+TEST_F(GameFlowTest, AnOpenAlertTakesTheTouchAndAnswersWithTheButtonHit) {
+    int answer = 0;
+    ctx().alerts.show({"Exit", "Do you want to quit playing?", {"Close game", "Cancel"}, [&](int b) { answer = b; }});
+    frames(1);
+    ASSERT_GT(ctx().alertGroup->numChildren(), 0u);
+    game->onTouch(TouchPhase::Began, ctx().W() / 2, ctx().H() / 2 - 200);  // outside the buttons
+    game->onTouch(TouchPhase::Ended, ctx().W() / 2, ctx().H() / 2 - 200);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(ctx().play.gameState, GameState::Hack) << "the card stays: the alert took the touch";
+    // Find the second button by its place: the overlay lays two buttons side by side at the
+    // bottom of the box.
+    double bx = ctx().W() / 2 + 60;
+    double by = 0;
+    for (size_t i = 0; i < ctx().alertGroup->numChildren(); ++i) by = std::max(by, ctx().alertGroup->childAt(i)->y);
+    game->onTouch(TouchPhase::Began, bx, by);
+    game->onTouch(TouchPhase::Ended, bx, by);
+    EXPECT_EQ(answer, 2);
+    frames(1);
+    EXPECT_EQ(ctx().alertGroup->numChildren(), 0u);
+}
+
+TEST_F(GameFlowTest, FakeResetGoesBackToTheFirstLevelAndSavesNothingMore) {
+    ctx().play.currentLevelIndex = 3;
+    game->loadHack();
+    game->fakeReset();
+    EXPECT_EQ(ctx().play.currentLevelIndex, 1);
+    EXPECT_EQ(ctx().saved.progress.lastLevelAbs, 1);
+    EXPECT_TRUE(ctx().saved.didFakeReset);
+    EXPECT_EQ(ctx().play.gameState, GameState::Hack);
+    EXPECT_EQ(ctx().storage.readJson("didReset.json"), nlohmann::json(true));
+}
+
+TEST_F(GameFlowTest, EscapeAndBAreTheBackKeyAndSpaceWinsOnlyInTheSimulator) {
+    int back = 0, wins = 0;
+    ctx().hooks.backKey = [&] { ++back; };
+    ctx().hooks.simulatorWin = [&] { ++wins; };
+    for (const char* k : {"escape", "b", "x"}) {
+        game->onKey(k, true);
+        game->onKey(k, false);
+    }
+    game->onKey("space", false);
+    EXPECT_EQ(back, 2);
+    EXPECT_EQ(wins, 0);
+    ctx().simulator = true;
+    game->onKey("space", false);
+    EXPECT_EQ(wins, 1);
+}
+
+TEST_F(GameFlowTest, TheDumpNamesTheStateAndTheCard) {
+    auto d = game->stateDump();
+    for (const char* key : {"gameState", "currentLevelIndex", "levelId", "levelName", "lastLevelRel", "lastLevelAbs",
+                            "finishedCount", "playOrderLength", "lastNormalLevel", "systemLanguage", "contentWidth",
+                            "contentHeight", "stageScale", "stageOffset", "titleCard"})
+        EXPECT_TRUE(d.contains(key)) << key;
+    EXPECT_EQ(d["titleCard"]["lines"].size(), 6u);
+    EXPECT_EQ(d["playOrderLength"].get<int>(), d["lastNormalLevel"].get<int>() + 2);  // one bonus level, the bill
+}
+
+}  // namespace
