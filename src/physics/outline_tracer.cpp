@@ -154,34 +154,48 @@ bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std:
 void restoreCorners(std::vector<Vec2>& path) {
     const size_t n = path.size();
     if (n < 6) return;
-    auto seg = [&](size_t k) { return path[(k + 1) % n] - path[k % n]; };
-    auto horizontal = [](Vec2 d) { return d.y == 0 && d.x != 0; };
-    auto vertical = [](Vec2 d) { return d.x == 0 && d.y != 0; };
+    // The step from point k to k + 1 is a lone diagonal between perpendicular straight runs;
+    // the corner comes out in `at`.
+    auto corner = [&](size_t k, Vec2& at) {
+        const Vec2& p0 = path[k == 0 ? n - 1 : k - 1];
+        const Vec2& p1 = path[k];
+        const Vec2& p2 = path[k + 1 == n ? 0 : k + 1];
+        const Vec2& p3 = path[k + 2 >= n ? k + 2 - n : k + 2];
+        if (p1.x == p2.x || p1.y == p2.y) return false;
+        if (p0.y == p1.y && p2.x == p3.x) {
+            at = {p2.x, p1.y};
+            return true;
+        }
+        if (p0.x == p1.x && p2.y == p3.y) {
+            at = {p1.x, p2.y};
+            return true;
+        }
+        return false;
+    };
     std::vector<Vec2> out;
     out.reserve(n);
-    std::vector<char> replaced(n, 0);
-    std::vector<Vec2> corner(n);
-    for (size_t k = 0; k < n; ++k) {
-        Vec2 before = seg(k + n - 1), step = seg(k), after = seg(k + 1);
-        if (step.x == 0 || step.y == 0) continue;
-        if (horizontal(before) && vertical(after)) corner[k] = {path[(k + 1) % n].x, path[k].y};
-        else if (vertical(before) && horizontal(after)) corner[k] = {path[k].x, path[(k + 1) % n].y};
-        else continue;
-        replaced[k] = 1;
-    }
-    for (size_t k = 0; k < n; ++k) {
-        if (replaced[k]) out.push_back(corner[k]);
-        else if (!replaced[(k + n - 1) % n]) out.push_back(path[k]);
+    Vec2 at;
+    // A corner on the last step also takes the place of the first point.
+    const bool lastIsCorner = corner(n - 1, at);
+    for (size_t k = lastIsCorner ? 1 : 0; k < n; ++k) {
+        if (corner(k, at)) {
+            out.push_back(at);
+            ++k;
+        } else {
+            out.push_back(path[k]);
+        }
     }
     path.swap(out);
 }
 
-double segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+/// Squared distance from p to the segment a-b.
+double segmentDistance2(Vec2 p, Vec2 a, Vec2 b) {
     double dx = b.x - a.x, dy = b.y - a.y;
     double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
     t = cut(t, 0, 1);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+    return ex * ex + ey * ey;
 }
 
 /// Ramer-Douglas-Peucker over a closed path: every dropped point stays within epsilon of the
@@ -214,7 +228,7 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
         int best = -1;
         double bestD = -1;
         for (int i = s.from + 1; i < s.to; ++i) {
-            double d = segmentDistance(path[i % n], a, b);
+            double d = segmentDistance2(path[i % n], a, b);
             if (d > bestD) {
                 bestD = d;
                 best = i;
@@ -224,7 +238,7 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
             bestAnyD = bestD;
             bestAny = best % n;
         }
-        if (bestD > epsilon) {
+        if (bestD > epsilon * epsilon) {
             keep[best % n] = 1;
             stack.push_back({s.from, best});
             stack.push_back({best, s.to});

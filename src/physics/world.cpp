@@ -1,6 +1,7 @@
 #include "physics/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/log.h"
@@ -93,6 +94,15 @@ void World::Impl::whenUnlocked(std::function<void()> work) {
 bool World::Impl::refuseWhileLocked(const char* what) const {
     if (!stepping) return false;
     log("_physics", what, "refused during a step");
+    return true;
+}
+
+bool World::Impl::finite(const char* what, std::initializer_list<double> values) const {
+    for (double v : values)
+        if (!std::isfinite(v)) {
+            log("_physics", what, "ignored a value that is not a finite number");
+            return false;
+        }
     return true;
 }
 
@@ -221,6 +231,9 @@ bool World::isLocked() const { return impl_->stepping; }
 BodyId World::createBody(const BodyDef& def) {
     Impl& m = *impl_;
     if (m.refuseWhileLocked("createBody")) return {};
+    if (!m.finite("createBody", {def.position.x, def.position.y, def.angleDeg, def.linearVelocity.x,
+                                 def.linearVelocity.y, def.angularVelocityDeg}))
+        return {};
     b2BodyDef d;
     d.type = toB2(def.type);
     d.position = toB2(def.position);
@@ -277,32 +290,39 @@ double World::angularVelocityDeg(BodyId body) const {
 }
 
 void World::setTransform(BodyId body, Vec2 position, double angleDeg) {
+    if (!impl_->finite("setTransform", {position.x, position.y, angleDeg})) return;
     impl_->whenUnlocked([this, body, position, angleDeg] {
         if (b2Body* b = impl_->body(body)) b->SetTransform(toB2(position), toRad(angleDeg));
     });
 }
 
 void World::setLinearVelocity(BodyId body, Vec2 v) {
+    if (!impl_->finite("setLinearVelocity", {v.x, v.y})) return;
     if (b2Body* b = impl_->body(body)) b->SetLinearVelocity(toB2(v));
 }
 
 void World::setAngularVelocity(BodyId body, double degPerSecond) {
+    if (!impl_->finite("setAngularVelocity", {degPerSecond})) return;
     if (b2Body* b = impl_->body(body)) b->SetAngularVelocity(toRad(degPerSecond));
 }
 
 void World::applyForce(BodyId body, Vec2 n) {
+    if (!impl_->finite("applyForce", {n.x, n.y})) return;
     if (b2Body* b = impl_->body(body)) b->ApplyForceToCenter(b2Vec2(float(n.x), float(n.y)), true);
 }
 
 void World::applyForce(BodyId body, Vec2 n, Vec2 worldPoint) {
+    if (!impl_->finite("applyForce", {n.x, n.y, worldPoint.x, worldPoint.y})) return;
     if (b2Body* b = impl_->body(body)) b->ApplyForce(b2Vec2(float(n.x), float(n.y)), toB2(worldPoint), true);
 }
 
 void World::applyLinearImpulse(BodyId body, Vec2 ns) {
+    if (!impl_->finite("applyLinearImpulse", {ns.x, ns.y})) return;
     if (b2Body* b = impl_->body(body)) b->ApplyLinearImpulseToCenter(b2Vec2(float(ns.x), float(ns.y)), true);
 }
 
 void World::applyLinearImpulse(BodyId body, Vec2 ns, Vec2 worldPoint) {
+    if (!impl_->finite("applyLinearImpulse", {ns.x, ns.y, worldPoint.x, worldPoint.y})) return;
     if (b2Body* b = impl_->body(body))
         b->ApplyLinearImpulse(b2Vec2(float(ns.x), float(ns.y)), toB2(worldPoint), true);
 }

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "physics/world.h"
@@ -115,6 +116,9 @@ struct World::Impl {
     void whenUnlocked(std::function<void()> work);
     /// Refuses (with a log line naming what) while a step runs.
     bool refuseWhileLocked(const char* what) const;
+    /// False, with a log line naming what, when a value is not a finite number: Box2D would
+    /// spread it through the whole world or assert.
+    bool finite(const char* what, std::initializer_list<double> values) const;
     FixtureId attach(b2Body* body, const b2FixtureDef& def, uint64_t userData);
     void freeJointSlot(b2Joint* joint);
     void destroyBodyNow(BodyId id);

@@ -21,9 +21,12 @@ b2MouseJoint* asTouch(b2Joint* j) {
 /// grabbed body's mass as it is now.
 void applySpring(b2MouseJoint* j, double hz, double ratio) {
     float stiffness = 0, damping = 0;
+    hz = std::isfinite(hz) ? std::max(0.0, hz) : 0;
+    ratio = std::isfinite(ratio) ? std::max(0.0, ratio) : 0;
     b2LinearStiffness(stiffness, damping, float(hz), float(ratio), j->GetBodyA(), j->GetBodyB());
     j->SetStiffness(stiffness);
     j->SetDamping(damping);
+    j->GetBodyB()->SetAwake(true);
 }
 
 }  // namespace
@@ -45,6 +48,9 @@ JointId World::createRevoluteJoint(const RevoluteJointDef& def) {
         log("_createRevoluteJoint", "needs two live bodies");
         return {};
     }
+    if (!m.finite("createRevoluteJoint", {def.anchor.x, def.anchor.y, def.lowerDeg, def.upperDeg, def.motorSpeedDeg,
+                                          def.maxMotorTorque}))
+        return {};
     b2RevoluteJointDef d;
     d.Initialize(a, b, toB2(def.anchor));
     d.enableLimit = def.enableLimit;
@@ -69,6 +75,7 @@ JointId World::createTouchJoint(const TouchJointDef& def) {
         log("_createTouchJoint", "needs a live body");
         return {};
     }
+    if (!m.finite("createTouchJoint", {def.anchor.x, def.anchor.y, def.maxForce})) return {};
     b2MouseJointDef d;
     d.bodyA = m.ground;
     d.bodyB = b;
@@ -120,6 +127,7 @@ double World::jointAngleDeg(JointId joint) const {
 }
 
 void World::setTarget(JointId joint, Vec2 target) {
+    if (!impl_->finite("setTarget", {target.x, target.y})) return;
     if (auto* j = asTouch(impl_->joint(joint))) j->SetTarget(toB2(target));
 }
 
@@ -129,7 +137,11 @@ Vec2 World::target(JointId joint) const {
 }
 
 void World::setMaxForce(JointId joint, double newtons) {
-    if (auto* j = asTouch(impl_->joint(joint))) j->SetMaxForce(float(std::max(0.0, newtons)));
+    if (auto* j = asTouch(impl_->joint(joint))) {
+        j->SetMaxForce(float(std::max(0.0, newtons)));
+        // A body held still has gone to sleep; letting go (or pulling harder) must wake it.
+        j->GetBodyB()->SetAwake(true);
+    }
 }
 
 double World::maxForce(JointId joint) const {

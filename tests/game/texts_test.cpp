@@ -32,7 +32,9 @@ json readJson(const std::string& path) {
 
 Texts loaded(const std::string& systemLanguage) {
     Texts t;
+    logging::setQuiet(true);
     EXPECT_TRUE(loadTexts(kDataDir, systemLanguage, t)) << systemLanguage;
+    logging::setQuiet(false);
     return t;
 }
 
@@ -309,7 +311,9 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
             for (const auto& v : f[key]) EXPECT_TRUE(v.is_string() || v.is_null()) << key;
         }
         EXPECT_EQ(f.contains("morvelUnderData"), !noUnder);
-        if (!noUnder) EXPECT_EQ(f["morvelUnderData"].size(), 2u);
+        if (!noUnder) {
+            EXPECT_EQ(f["morvelUnderData"].size(), 2u);
+        }
         EXPECT_EQ(f["roboChefTextData"], english["roboChefTextData"]);
 
         ASSERT_TRUE(f.contains("shopTranslation") && f["shopTranslation"].is_object());
@@ -330,12 +334,16 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
         // each as long as its English group (null keeps the English group).
         ASSERT_TRUE(f.contains("studioTexts") && f["studioTexts"].is_array());
         const json& groups = f["studioTexts"];
-        if (lang == "en")
+        if (lang == "en") {
             EXPECT_EQ(groups.size(), 17u);
-        else
+        } else {
             EXPECT_TRUE(groups.empty() || groups.size() == 17u);
-        for (size_t g = 0; g < groups.size() && lang != "en"; ++g)
-            if (!groups[g].is_null()) EXPECT_EQ(groups[g].size(), english["studioTexts"][g].size()) << "group " << g + 1;
+        }
+        for (size_t g = 0; g < groups.size() && lang != "en"; ++g) {
+            if (!groups[g].is_null()) {
+                EXPECT_EQ(groups[g].size(), english["studioTexts"][g].size()) << "group " << g + 1;
+            }
+        }
     }
 }
 
@@ -648,6 +656,14 @@ TEST_F(TextsGlyphs, EveryTextOfEveryLanguageHasItsGlyphsInEveryFontOfThatLanguag
                 }
             TTF_CloseFont(f);
         }
+    }
+    // The check itself must be able to fail: the Latin headline font has no Cyrillic.
+    if (const std::string latin = resolveFont("font/AbhayaLibre-Regular.ttf"); !latin.empty()) {
+        TTF_Font* f = TTF_OpenFont(latin.c_str(), 24);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(TTF_GlyphIsProvided32(f, U'a'));
+        EXPECT_FALSE(TTF_GlyphIsProvided32(f, U'Ж'));
+        TTF_CloseFont(f);
     }
     if (!absent.empty()) {
         std::string list;

@@ -245,6 +245,31 @@ TEST(WorldBodies, DeadIdsNameNothingEvenWhenTheSlotIsReused) {
     EXPECT_FALSE(world.addCircle(first, {}, 5, {}).valid());
 }
 
+TEST(WorldBodies, NumbersThatAreNotFiniteAreRefused) {
+    LogCapture log;
+    World world;
+    BodyId b = dynamicBox(world, {10, 10}, 10);
+    world.setTransform(b, {kNaN, 0}, 0);
+    world.setLinearVelocity(b, {0, INFINITY});
+    world.setAngularVelocity(b, kNaN);
+    world.applyForce(b, {kNaN, 0});
+    world.applyLinearImpulse(b, {0, 1}, {kNaN, 0});
+    BodyDef bad;
+    bad.position = {kNaN, 1};
+    EXPECT_FALSE(world.createBody(bad).valid());
+    TouchJointDef grab;
+    grab.body = b;
+    grab.anchor = {10, 10};
+    JointId j = world.createTouchJoint(grab);
+    world.setTarget(j, {INFINITY, 0});
+    EXPECT_NEAR(world.target(j).x, 10, 1e-3);
+    stepSeconds(world, 0.5);
+    EXPECT_NEAR(world.position(b).x, 10, 1e-3);
+    EXPECT_NEAR(world.position(b).y, 10, 1);  // the joint holds it where it was grabbed
+    EXPECT_GE(log.lines.size(), 7u);
+    EXPECT_TRUE(log.contains("setTransform"));
+}
+
 TEST(WorldShapes, PolygonsCirclesAndTheirMass) {
     LogCapture log;
     World world({0, 0});

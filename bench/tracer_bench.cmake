@@ -1,0 +1,20 @@
+# Outline tracing against an OpenCV baseline (when OpenCV is there), and the world's step.
+add_executable(morvel_bench_tracer ${CMAKE_CURRENT_LIST_DIR}/tracer_bench.cpp)
+target_link_libraries(morvel_bench_tracer PRIVATE morvel_physics benchmark::benchmark)
+
+find_package(OpenCV QUIET COMPONENTS core imgproc)
+if(OpenCV_FOUND)
+  target_link_libraries(morvel_bench_tracer PRIVATE opencv_core opencv_imgproc)
+  target_include_directories(morvel_bench_tracer PRIVATE ${OpenCV_INCLUDE_DIRS})
+  target_compile_definitions(morvel_bench_tracer PRIVATE MORVEL_BENCH_OPENCV=1)
+else()
+  # The imgproc development package ships headers and libraries without the CMake package.
+  find_path(MORVEL_OPENCV_INCLUDE opencv2/imgproc.hpp PATH_SUFFIXES opencv4)
+  find_library(MORVEL_OPENCV_CORE opencv_core)
+  find_library(MORVEL_OPENCV_IMGPROC opencv_imgproc)
+  if(MORVEL_OPENCV_INCLUDE AND MORVEL_OPENCV_CORE AND MORVEL_OPENCV_IMGPROC)
+    target_include_directories(morvel_bench_tracer SYSTEM PRIVATE ${MORVEL_OPENCV_INCLUDE})
+    target_link_libraries(morvel_bench_tracer PRIVATE ${MORVEL_OPENCV_IMGPROC} ${MORVEL_OPENCV_CORE})
+    target_compile_definitions(morvel_bench_tracer PRIVATE MORVEL_BENCH_OPENCV=1)
+  endif()
+endif()

@@ -1,0 +1,216 @@
+// Tracing speed on picture-sized masks: our tracer against OpenCV's border following plus
+// polygon approximation on the same masks (when OpenCV is there), one thread each. Also the
+// world's step on a strip-sized scene. Prints a comparison table after Google Benchmark's own.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "physics/outline_tracer.h"
+#include "physics/world.h"
+
+#ifdef MORVEL_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+using namespace morvel;
+using namespace morvel::physics;
+
+namespace {
+
+struct MaskSpec {
+    int size;
+    int blobs;
+    std::string name() const { return std::to_string(size) + "/" + std::to_string(blobs) + (blobs == 1 ? " blob" : " blobs"); }
+};
+
+const MaskSpec kMasks[] = {{1000, 1}, {1000, 25}, {2048, 1}, {2048, 25}};
+constexpr double kCoarseness = 5;
+
+/// Round-ish blobs on a grid with wobbly rims and a two-texel antialiased edge, like the
+/// game's object pictures.
+const std::vector<uint8_t>& mask(const MaskSpec& spec) {
+    static std::map<std::pair<int, int>, std::vector<uint8_t>> cache;
+    auto& m = cache[{spec.size, spec.blobs}];
+    if (!m.empty()) return m;
+    m.assign(size_t(spec.size) * spec.size, 0);
+    const int grid = int(std::lround(std::sqrt(double(spec.blobs))));
+    const double cell = double(spec.size) / grid;
+    for (int gy = 0; gy < grid; ++gy)
+        for (int gx = 0; gx < grid; ++gx) {
+            const double cx = (gx + 0.5) * cell, cy = (gy + 0.5) * cell, r0 = 0.36 * cell;
+            const double phase = 0.7 * (gx + 3 * gy);
+            const int x0 = int(cx - cell / 2), x1 = int(cx + cell / 2), y0 = int(cy - cell / 2), y1 = int(cy + cell / 2);
+            for (int y = std::max(0, y0); y < std::min(spec.size, y1); ++y)
+                for (int x = std::max(0, x0); x < std::min(spec.size, x1); ++x) {
+                    double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                    double th = std::atan2(dy, dx);
+                    double r = r0 * (1 + 0.12 * std::sin(3 * th + phase) + 0.06 * std::sin(7 * th));
+                    double a = cut((r - std::hypot(dx, dy)) / 2 + 0.5, 0, 1);
+                    m[size_t(y) * spec.size + x] = uint8_t(std::lround(a * 255));
+                }
+        }
+    return m;
+}
+
+void tracerOurs(benchmark::State& state, MaskSpec spec) {
+    const auto& m = mask(spec);
+    TraceOptions options;
+    options.coarseness = kCoarseness;
+    size_t outlines = 0, points = 0;
+    for (auto _ : state) {
+        auto result = traceOutlines(m.data(), spec.size, spec.size, spec.size, options);
+        outlines = result.size();
+        points = 0;
+        for (const auto& o : result) points += o.size();
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.counters["outlines"] = double(outlines);
+    state.counters["points"] = double(points);
+}
+
+#ifdef MORVEL_BENCH_OPENCV
+void tracerOpenCv(benchmark::State& state, MaskSpec spec) {
+    const auto& m = mask(spec);
+    cv::Mat alpha(spec.size, spec.size, CV_8UC1, const_cast<uint8_t*>(m.data()));
+    size_t outlines = 0, points = 0;
+    for (auto _ : state) {
+        // The same question as ours: which texels have alpha >= 128, then their outlines.
+        cv::Mat binary;
+        cv::threshold(alpha, binary, 127, 255, cv::THRESH_BINARY);
+        std::vector<std::vector<cv::Point>> contours;
+        cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+        points = 0;
+        for (const auto& c : contours) {
+            std::vector<cv::Point> approx;
+            cv::approxPolyDP(c, approx, kCoarseness, true);
+            points += approx.size();
+        }
+        outlines = contours.size();
+        benchmark::DoNotOptimize(contours.data());
+    }
+    state.counters["outlines"] = double(outlines);
+    state.counters["points"] = double(points);
+}
+#endif
+
+/// A traced bowl as wide as the stage, an eight-segment strip on hinges and two coins: the
+/// bodies of a level in play. Every second everything is tossed up again so nothing sleeps.
+void worldStep(benchmark::State& state) {
+    World world;
+    std::vector<uint8_t> bowl(384 * 300, 0);
+    auto fill = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) bowl[size_t(y) * 384 + x] = 255;
+    };
+    fill(0, 0, 24, 300);
+    fill(360, 0, 384, 300);
+    fill(0, 270, 384, 300);
+    fill(150, 200, 260, 270);
+    BodyId ground = world.createBody({});
+    FixtureDef rim;
+    rim.friction = 0.9;
+    for (const auto& o : traceOutlines(bowl.data(), 384, 300, 384)) world.addChainLoop(ground, o, rim);
+
+    std::vector<BodyId> moving;
+    const std::vector<Vec2> segment{{-8, -5}, {-3, -10}, {3, -10}, {8, -5}, {8, 5}, {3, 10}, {-3, 10}, {-8, 5}};
+    BodyId previous;
+    for (int i = 0; i < 8; ++i) {
+        BodyDef def;
+        def.type = BodyType::Dynamic;
+        def.bullet = true;
+        def.position = {100, 40.0 + 10 * i};
+        BodyId piece = world.createBody(def);
+        FixtureDef fix;
+        fix.density = (i == 0 || i == 7) ? 0.12 : 0.02;
+        fix.friction = 0.37;
+        fix.bounce = 0.05;
+        fix.groupIndex = -2;
+        world.addPolygon(piece, segment, fix);
+        if (previous.valid()) {
+            RevoluteJointDef hinge;
+            hinge.bodyA = previous;
+            hinge.bodyB = piece;
+            hinge.anchor = {100, 40.0 + 10 * i - 5};
+            hinge.enableLimit = true;
+            hinge.lowerDeg = -13;
+            hinge.upperDeg = 13;
+            world.createRevoluteJoint(hinge);
+        }
+        previous = piece;
+        moving.push_back(piece);
+    }
+    for (int i = 0; i < 2; ++i) {
+        BodyDef def;
+        def.type = BodyType::Dynamic;
+        def.position = {200.0 + 60 * i, 60};
+        BodyId coin = world.createBody(def);
+        FixtureDef fix;
+        fix.bounce = 0.2;
+        fix.friction = 0.1;
+        world.addCircle(coin, {}, 15, fix);
+        moving.push_back(coin);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 60 == 0)
+            for (size_t i = 0; i < moving.size(); ++i)
+                world.setLinearVelocity(moving[i], {(frame / 60 % 2 ? 1 : -1) * 120.0, -500.0 - 10 * double(i)});
+        world.step();
+        benchmark::DoNotOptimize(world.contactEvents().size());
+    }
+    state.counters["bodies"] = double(moving.size());
+}
+
+/// Keeps each run's mean time per iteration for the table printed at the end.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef MORVEL_BENCH_OPENCV
+    cv::setNumThreads(1);
+#endif
+    for (const MaskSpec& spec : kMasks) {
+        benchmark::RegisterBenchmark(("trace/ours/" + spec.name()).c_str(), tracerOurs, spec)->Unit(benchmark::kMillisecond);
+#ifdef MORVEL_BENCH_OPENCV
+        benchmark::RegisterBenchmark(("trace/opencv/" + spec.name()).c_str(), tracerOpenCv, spec)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
+    benchmark::RegisterBenchmark("world/step", worldStep)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::printf("\nOutline tracing, coarseness %.0f texels, one thread (ms per picture)\n", kCoarseness);
+    std::printf("%-16s %10s %10s %8s\n", "mask", "ours", "OpenCV", "ratio");
+    for (const MaskSpec& spec : kMasks) {
+        auto ours = collector.times.find("trace/ours/" + spec.name());
+        auto theirs = collector.times.find("trace/opencv/" + spec.name());
+        if (ours == collector.times.end()) continue;
+        if (theirs == collector.times.end())
+            std::printf("%-16s %10.3f %10s %8s\n", spec.name().c_str(), ours->second, "-", "-");
+        else
+            std::printf("%-16s %10.3f %10.3f %8.2f\n", spec.name().c_str(), ours->second, theirs->second,
+                        ours->second / theirs->second);
+    }
+    std::printf("(ratio = ours / OpenCV threshold + findContours(EXTERNAL, SIMPLE) + approxPolyDP(5); below 1 is faster)\n");
+    auto step = collector.times.find("world/step");
+    if (step != collector.times.end())
+        std::printf("\nWorld step, 10 dynamic bodies on a chain loop, 8/3 iterations: %.1f us per step\n", step->second);
+    benchmark::Shutdown();
+    return 0;
+}
