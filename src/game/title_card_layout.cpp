@@ -35,7 +35,7 @@ bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
 }
 
 /// Splits the text at its last "-" before the end of the lines: fills lines 2 … 6.
-int fillNameLines(std::array<std::string, 6>& lines, std::string name, bool fullStop) {
+int fillNameLines(std::array<std::string, 6>& lines, std::string name, const std::string& fullStop) {
     if (name.empty()) {
         for (int i = 1; i < 6; ++i) lines[static_cast<size_t>(i)].clear();
         return 1;
@@ -48,7 +48,7 @@ int fillNameLines(std::array<std::string, 6>& lines, std::string name, bool full
             lines[static_cast<size_t>(i - 1)] = name.substr(0, dash);
             name = name.substr(dash + 1);
         } else {
-            lines[static_cast<size_t>(i - 1)] = name + (fullStop ? "." : "");
+            lines[static_cast<size_t>(i - 1)] = name + fullStop;
             n = i;
             placed = true;
             break;
@@ -115,6 +115,8 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
 
     std::string name = in.userNamePicture ? " " : rec.nameLine.name;
     bool fullStop = !isChinese(lang) && !isKorean(lang) && !in.userNamePicture;
+    // Japanese ends a sentence with its own full stop.
+    const std::string stop = isJapanese(lang) ? "\xE3\x80\x82" : ".";
 
     if (in.isCatalogueBonus) {
         first = name;
@@ -126,11 +128,11 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
             first += " " + rest.substr(0, dash);
             name = rest.substr(dash + 1);
         } else {
-            first += " " + rest + (isChinese(lang) ? "" : ".");
+            first += " " + rest + (isChinese(lang) ? "" : stop);
             name.clear();
         }
     }
-    out.usedLines = fillNameLines(out.lines, name, fullStop);
+    out.usedLines = fillNameLines(out.lines, name, fullStop ? stop : "");
     if (in.userNamePicture) out.namePictureLine = out.usedLines;
 
     // Language rules.
@@ -188,7 +190,8 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
             }
             if (chosen == 0) chosen = shortest != 0 ? shortest : text.size();
             out.lines[static_cast<size_t>(i - 1)] = text.substr(0, chosen);
-            text = text.substr(chosen);
+            // A break before a space must not start the next line with it.
+            text = text.substr(std::min(text.size(), text.find_first_not_of(' ', chosen)));
             if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
                 n = std::max(i, 2);
                 break;

@@ -1,8 +1,12 @@
 #include "physics/outline_tracer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/log.h"
 
@@ -65,28 +69,26 @@ void scanRow(const Mask<Step>& mask, int y, F&& found) {
     const int t = mask.threshold();
     bool prev = false;
     int x = 0;
-#if defined(__GNUC__)
+#if defined(__SSE2__)
     if constexpr (Step == 1) {
-        // Sixteen texels at a time: most of a picture is all in or all out.
-        typedef uint8_t V16 __attribute__((vector_size(16)));
-        V16 tv;
-        for (int i = 0; i < 16; ++i) tv[i] = static_cast<uint8_t>(t);
-        for (; x + 16 <= w; x += 16) {
-            V16 v;
-            std::memcpy(&v, row + x, 16);
-            auto m = v >= tv;
-            uint64_t halves[2];
-            std::memcpy(halves, &m, 16);
-            uint64_t same = prev ? ~uint64_t(0) : 0;
-            if (halves[0] == same && halves[1] == same) continue;
-            for (int i = 0; i < 16; ++i) {
-                bool cur = row[x + i] >= t;
-                if (cur != prev) {
-                    found(x + i);
-                    prev = cur;
-                }
+        // 64 texels a round as a bit mask (bit i: texel x + i is opaque); opacity changes are
+        // where a bit differs from the one before it.
+        const __m128i tv = _mm_set1_epi8(static_cast<char>(t));
+        auto bits16 = [&](int at) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+            return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, tv), v))) & 0xFFFF);
+        };
+        auto report = [&](uint64_t bits, int lastBit) {
+            const uint64_t lanes = lastBit == 63 ? ~uint64_t(0) : (uint64_t(1) << (lastBit + 1)) - 1;
+            uint64_t changes = (bits ^ (bits << 1 | uint64_t(prev))) & lanes;
+            prev = (bits >> lastBit) & 1;
+            while (changes) {
+                found(x + __builtin_ctzll(changes));
+                changes &= changes - 1;
             }
-        }
+        };
+        for (; x + 64 <= w; x += 64) report(bits16(x) | bits16(x + 16) << 16 | bits16(x + 32) << 32 | bits16(x + 48) << 48, 63);
+        for (; x + 16 <= w; x += 16) report(bits16(x), 15);
     }
 #endif
     for (; x < w; ++x) {
@@ -99,44 +101,70 @@ void scanRow(const Mask<Step>& mask, int y, F&& found) {
     if (prev) found(w);
 }
 
+// Corner c of a cell: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left. Edge e runs
+// from corner e to corner (e + 1) % 4. A cell's case has bit c set when corner c is opaque.
+constexpr int kDx[4] = {0, 1, 1, 0};
+constexpr int kDy[4] = {0, 0, 1, 1};
+constexpr int8_t kNoCrossing = -1;
+constexpr int8_t kSaddle = 4;
+
+/// kExit[case][entry]: the edge by which a contour that came in through `entry` leaves.
+constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
+    std::array<std::array<int8_t, 4>, 16> table{};
+    for (int code = 0; code < 16; ++code)
+        for (int entry = 0; entry < 4; ++entry) {
+            auto crosses = [&](int e) { return ((code >> e) & 1) != ((code >> ((e + 1) % 4)) & 1); };
+            int8_t exit = kNoCrossing;
+            if (crosses(entry)) {
+                if (code == 5 || code == 10) {
+                    exit = kSaddle;
+                } else {
+                    for (int e = 0; e < 4; ++e)
+                        if (e != entry && crosses(e)) exit = int8_t(e);
+                }
+            }
+            table[code][entry] = exit;
+        }
+    return table;
+}();
+
 /// Follows one contour from the crossing on row y, link l, marking the horizontal links it
 /// passes. Returns false (and a partial path) only if the walk fails to close.
 template <int Step>
 bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std::vector<Vec2>& path) {
-    const double iso = mask.threshold() - 0.5;
+    const int threshold = mask.threshold();
+    const double iso = threshold - 0.5;
+    const int w = mask.width(), h = mask.height();
     const int startX = l - 1, startY = y;
     int cx = startX, cy = startY;
     int entry = kTop;
-    const size_t limit = 4 * (static_cast<size_t>(mask.width()) + 2) * (static_cast<size_t>(mask.height()) + 2);
-    // Corner c of the cell: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left. Edge e runs
-    // from corner e to corner (e + 1) % 4.
-    static constexpr int kDx[4] = {0, 1, 1, 0};
-    static constexpr int kDy[4] = {0, 0, 1, 1};
+    const size_t limit = 4 * (static_cast<size_t>(w) + 2) * (static_cast<size_t>(h) + 2);
     for (size_t steps = 0; steps < limit; ++steps) {
+        // The ring of samples round the picture is transparent.
+        const uint8_t* top = (cy >= 0) ? mask.row(cy) : nullptr;
+        const uint8_t* bottom = (cy + 1 < h) ? mask.row(cy + 1) : nullptr;
+        const bool left = cx >= 0, right = cx + 1 < w;
         int a[4];
-        bool in[4];
-        for (int c = 0; c < 4; ++c) {
-            a[c] = mask.at(cx + kDx[c], cy + kDy[c]);
-            in[c] = a[c] >= mask.threshold();
-        }
-        int exit = -1;
-        bool saddle = in[0] == in[2] && in[1] == in[3] && in[0] != in[1];
-        if (!saddle) {
-            for (int e = 0; e < 4; ++e)
-                if (e != entry && in[e] != in[(e + 1) % 4]) exit = e;
-        } else {
+        a[0] = (top && left) ? top[static_cast<size_t>(cx) * Step] : 0;
+        a[1] = (top && right) ? top[static_cast<size_t>(cx + 1) * Step] : 0;
+        a[2] = (bottom && right) ? bottom[static_cast<size_t>(cx + 1) * Step] : 0;
+        a[3] = (bottom && left) ? bottom[static_cast<size_t>(cx) * Step] : 0;
+        const int code = (a[0] >= threshold) | (a[1] >= threshold) << 1 | (a[2] >= threshold) << 2 |
+                         (a[3] >= threshold) << 3;
+        int exit = kExit[code][entry];
+        if (exit == kSaddle) {
             // The cell's centre decides: an opaque centre joins the opaque corners (diagonal
             // neighbours are one region), cutting off the transparent ones, and vice versa.
-            bool centreIn = a[0] + a[1] + a[2] + a[3] >= 4 * mask.threshold() - 2;
-            int cut = (in[entry] != centreIn) ? entry : (entry + 1) % 4;
+            bool centreIn = a[0] + a[1] + a[2] + a[3] >= 4 * threshold - 2;
+            bool entryCornerIn = (code >> entry) & 1;
+            int cut = (entryCornerIn != centreIn) ? entry : (entry + 1) % 4;
             exit = (cut == entry) ? (entry + 3) % 4 : cut;
         }
         if (exit < 0) return false;
-        int c0 = exit, c1 = (exit + 1) % 4;
-        double t = (iso - a[c0]) / double(a[c1] - a[c0]);
-        double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
-        double x1 = cx + kDx[c1] + 0.5, y1 = cy + kDy[c1] + 0.5;
-        path.push_back({x0 + t * (x1 - x0), y0 + t * (y1 - y0)});
+        const int c0 = exit, c1 = (exit + 1) % 4;
+        const double t = (iso - a[c0]) / double(a[c1] - a[c0]);
+        const double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
+        path.push_back({x0 + t * (kDx[c1] - kDx[c0]), y0 + t * (kDy[c1] - kDy[c0])});
         switch (exit) {
             case kTop: visited.set(cy, cx + 1); --cy; entry = kBottom; break;
             case kBottom: visited.set(cy + 1, cx + 1); ++cy; entry = kTop; break;
@@ -188,16 +216,6 @@ void restoreCorners(std::vector<Vec2>& path) {
     path.swap(out);
 }
 
-/// Squared distance from p to the segment a-b.
-double segmentDistance2(Vec2 p, Vec2 a, Vec2 b) {
-    double dx = b.x - a.x, dy = b.y - a.y;
-    double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = cut(t, 0, 1);
-    double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
-    return ex * ex + ey * ey;
-}
-
 /// Ramer-Douglas-Peucker over a closed path: every dropped point stays within epsilon of the
 /// kept outline, and at least 3 points are kept.
 std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) {
@@ -224,11 +242,25 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
         Span s = stack.back();
         stack.pop_back();
         if (s.to - s.from < 2) continue;
-        Vec2 a = path[s.from % n], b = path[s.to % n];
+        // Only a span's end can wrap round to the first point.
+        const Vec2 a = path[s.from], b = path[s.to % n];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double inv = len2 > 0 ? 1 / len2 : 0;
         int best = -1;
         double bestD = -1;
         for (int i = s.from + 1; i < s.to; ++i) {
-            double d = segmentDistance2(path[i % n], a, b);
+            const double px = path[i].x - a.x, py = path[i].y - a.y;
+            const double along = px * dx + py * dy;
+            double d;
+            if (along <= 0) {
+                d = px * px + py * py;
+            } else if (along >= len2) {
+                const double qx = path[i].x - b.x, qy = path[i].y - b.y;
+                d = qx * qx + qy * qy;
+            } else {
+                const double across = px * dy - py * dx;
+                d = across * across * inv;
+            }
             if (d > bestD) {
                 bestD = d;
                 best = i;
@@ -236,10 +268,10 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
         }
         if (bestD > bestAnyD) {
             bestAnyD = bestD;
-            bestAny = best % n;
+            bestAny = best;
         }
         if (bestD > epsilon * epsilon) {
-            keep[best % n] = 1;
+            keep[best] = 1;
             stack.push_back({s.from, best});
             stack.push_back({best, s.to});
         }

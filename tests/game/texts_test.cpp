@@ -179,9 +179,9 @@ TEST(TextsWordSwap, VeganizeUsesTheLanguagesPairs) {
         {"en", "Morvel under", "Carrot under"},
         {"en", "Morvel and morvel", "Carrot and carrot"},
         {"de", "Park Morvel auf", "Park Karotte auf"},
-        {"fr", "Mets Morvel dans", "Mets la carotte dans"},
+        {"fr", "Cale Morvel dans", "Cale la carotte dans"},
         {"fr", "Morvel sur", "Carotte sur"},
-        {"es", "Pon morvel sobre", "Pon la zanahoria sobre"},
+        {"es", "Mete morvel en", "Mete zanahoria en"},
         {"ru", "Удержи Морвел на", "Удержи морковку на"},
         {"ru", "Морвел на", "Морковка на"},
         {"zh", "把莫维尔放在", "把胡萝卜放在"},
@@ -541,10 +541,10 @@ TEST_F(TextsDir, MissingLanguageFileFallsBackToEnglish) {
 
 TEST_F(TextsDir, WrongShapedTablesKeepEnglishEntriesAndTheRestLoads) {
     write("fr.json", R"({
-        "menuTexts": ["Mets Morvel sur", 42, null, "Morvel dans"],
+        "menuTexts": ["Cale Morvel sur", 42, null, "Morvel dans"],
         "closeAlertText": "Quitter",
         "shopTranslation": {"pancake": "pancake", "sausage": 3, "rick": null},
-        "morvelCarrotData": ["Mets Morvel", 5],
+        "morvelCarrotData": ["Cale Morvel", 5],
         "skipLabel": ["Touche ici"],
         "titleLineScale": -1,
         "headlineFont": "font/Other.ttf",
@@ -555,7 +555,7 @@ TEST_F(TextsDir, WrongShapedTablesKeepEnglishEntriesAndTheRestLoads) {
     EXPECT_FALSE(loadTexts(dir(), "fr", t));
     const Texts en = loaded("en");
     EXPECT_EQ(t.language, "fr");
-    EXPECT_EQ(t.menuText(1), "Mets Morvel sur");
+    EXPECT_EQ(t.menuText(1), "Cale Morvel sur");
     EXPECT_EQ(t.menuText(2), en.menuText(2));
     EXPECT_EQ(t.menuText(3), en.menuText(3));
     EXPECT_EQ(t.menuText(4), "Morvel dans");

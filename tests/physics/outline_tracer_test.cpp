@@ -130,6 +130,8 @@ const std::vector<MaskCase>& maskCases() {
     return cases;
 }
 
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+
 class TraceTable : public ::testing::TestWithParam<MaskCase> {};
 
 /// Unit texel edges between opaque and transparent texels (outside the mask is transparent).
@@ -150,10 +152,22 @@ double distToSegment(Vec2 p, Vec2 a, Vec2 b) {
     return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
+/// Lines the tracer logs while one trace runs (it logs only trouble).
+std::vector<std::string> loggedWhile(const std::function<void()>& work) {
+    std::vector<std::string> lines;
+    logging::setQuiet(true);
+    logging::setObserver([&](const std::string& l) { lines.push_back(l); });
+    work();
+    logging::setObserver(nullptr);
+    logging::setQuiet(false);
+    return lines;
+}
+
 TEST_P(TraceTable, CountsClosednessWindingAndBounds) {
     const MaskCase& c = GetParam();
     Mask m = c.make();
-    auto outlines = m.trace(c.options);
+    std::vector<std::vector<Vec2>> outlines;
+    EXPECT_TRUE(loggedWhile([&] { outlines = m.trace(c.options); }).empty());
     ASSERT_EQ(int(outlines.size()), c.outlines);
     int holes = 0;
     for (const auto& o : outlines) {
@@ -315,6 +329,32 @@ TEST(OutlineTracer, RowStrideAndRgbaGiveTheSameOutlines) {
     EXPECT_EQ(traceOutlines(padded.data(), m.w, m.h, stride), ref);
     EXPECT_EQ(traceOutlinesRgba(rgba.data(), m.w, m.h, m.w * 4), ref);
     EXPECT_EQ(alphaChannel(rgba.data(), m.w, m.h, m.w * 4), m.a);
+}
+
+TEST(OutlineTracer, WideRowScanAgreesWithTexelByTexelReading) {
+    // The alpha-only path reads rows many texels at a time, the RGBA one texel by texel: on
+    // noise of every width round the block sizes they must find exactly the same outlines.
+    uint32_t s = 99;
+    for (int w : {1, 2, 15, 16, 17, 31, 63, 64, 65, 80, 127, 128, 129, 200}) {
+        Mask m(w, 23);
+        std::vector<uint8_t> rgba(size_t(w) * 4 * 23, 0);
+        for (size_t i = 0; i < m.a.size(); ++i) {
+            s = s * 1664525u + 1013904223u;
+            m.a[i] = uint8_t(s >> 24);
+            rgba[i * 4 + 3] = m.a[i];
+        }
+        TraceOptions o;
+        o.includeHoles = true;
+        o.minArea = 0;
+        std::vector<std::vector<Vec2>> fast, slow;
+        auto lines = loggedWhile([&] {
+            fast = m.trace(o);
+            slow = traceOutlinesRgba(rgba.data(), w, 23, w * 4, o);
+        });
+        EXPECT_TRUE(lines.empty()) << "width " << w;
+        EXPECT_EQ(fast, slow) << "width " << w;
+        EXPECT_FALSE(fast.empty()) << "width " << w;
+    }
 }
 
 TEST(OutlineTracer, MinAreaDropsSpecksOnly) {

@@ -158,7 +158,6 @@ bool checkPicture(const fs::path& texDir, const std::string& key, Report& report
         if (facts->channels != 4 && facts->channels != 2) {
             report.fault("picture " + name + " has no alpha channel");
             sound = false;
-            continue;
         }
         if (facts->opaque == 0) {
             report.fault("picture " + name + " has no opaque texel (alpha >= " + std::to_string(kOpaqueAlpha) +

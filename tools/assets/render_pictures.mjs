@@ -125,10 +125,25 @@ function loadIconSet(root, prefix) {
     return set;
 }
 
+function editDistance(a, b) {
+    let row = Array.from({ length: b.length + 1 }, (_, j) => j);
+    for (let i = 1; i <= a.length; i++) {
+        const next = [i];
+        for (let j = 1; j <= b.length; j++) {
+            next[j] = Math.min(row[j] + 1, next[j - 1] + 1, row[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+        }
+        row = next;
+    }
+    return row[b.length];
+}
+
+/// Names a typo most likely meant: close spellings first, then names sharing a word.
 function similarNames(set, name) {
     const all = [...Object.keys(set.icons ?? {}), ...Object.keys(set.aliases ?? {})];
+    const close = all.filter((n) => Math.abs(n.length - name.length) <= 2 && editDistance(n, name) <= 2);
     const words = name.split('-').filter((w) => w.length > 2);
-    return all.filter((n) => words.some((w) => n.includes(w))).slice(0, 6);
+    const sharing = all.filter((n) => !close.includes(n) && words.some((w) => n.split('-').includes(w)));
+    return [...close, ...sharing].slice(0, 6);
 }
 
 /// An icon resolved through its aliases: body, box and the flips/turns aliases add.
@@ -215,9 +230,11 @@ function fileSvg(root, relative, pad) {
     } catch (e) {
         throw new PictureError(`cannot read SVG ${file}: ${e.message}`);
     }
-    const open = /<svg\b([^>]*)>/i.exec(text);
-    const close = text.lastIndexOf('</svg>');
-    if (!open || close < open.index) throw new PictureError(`${file} has no <svg> element`);
+    const open = /<svg\b([^>]*?)(\/?)>/i.exec(text);
+    if (!open) throw new PictureError(`${file} has no <svg> element`);
+    const selfClosed = open[2] === '/';
+    const close = selfClosed ? open.index + open[0].length : text.lastIndexOf('</svg>');
+    if (close < open.index) throw new PictureError(`${file} has no closing </svg>`);
     const attrs = {};
     for (const m of open[1].matchAll(/([A-Za-z:_-]+)\s*=\s*"([^"]*)"/g)) attrs[m[1]] = m[2];
     let box;
