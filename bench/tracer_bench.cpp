@@ -74,14 +74,17 @@ void tracerOurs(benchmark::State& state, MaskSpec spec) {
 }
 
 #ifdef MORVEL_BENCH_OPENCV
-void tracerOpenCv(benchmark::State& state, MaskSpec spec) {
+/// findContours(EXTERNAL, SIMPLE) + approxPolyDP(5) per contour; with `threshold` the alpha
+/// >= 128 test is part of the timed work (as it is in ours), without it the mask comes binary.
+void tracerOpenCv(benchmark::State& state, MaskSpec spec, bool threshold) {
     const auto& m = mask(spec);
     cv::Mat alpha(spec.size, spec.size, CV_8UC1, const_cast<uint8_t*>(m.data()));
+    cv::Mat ready;
+    cv::threshold(alpha, ready, 127, 255, cv::THRESH_BINARY);
     size_t outlines = 0, points = 0;
     for (auto _ : state) {
-        // The same question as ours: which texels have alpha >= 128, then their outlines.
-        cv::Mat binary;
-        cv::threshold(alpha, binary, 127, 255, cv::THRESH_BINARY);
+        cv::Mat binary = ready;
+        if (threshold) cv::threshold(alpha, binary, 127, 255, cv::THRESH_BINARY);
         std::vector<std::vector<cv::Point>> contours;
         cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
         points = 0;
@@ -166,12 +169,18 @@ void worldStep(benchmark::State& state) {
     state.counters["bodies"] = double(moving.size());
 }
 
-/// Keeps each run's mean time per iteration for the table printed at the end.
+/// Keeps each benchmark's best mean time per iteration over its repetitions (the machine may
+/// be busy with other work) for the table printed at the end.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+            std::string name = r.run_name.function_name;
+            double t = r.GetAdjustedRealTime();
+            auto it = times.find(name);
+            if (it == times.end() || t < it->second) times[name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -186,28 +195,46 @@ int main(int argc, char** argv) {
     for (const MaskSpec& spec : kMasks) {
         benchmark::RegisterBenchmark(("trace/ours/" + spec.name()).c_str(), tracerOurs, spec)->Unit(benchmark::kMillisecond);
 #ifdef MORVEL_BENCH_OPENCV
-        benchmark::RegisterBenchmark(("trace/opencv/" + spec.name()).c_str(), tracerOpenCv, spec)
+        benchmark::RegisterBenchmark(("trace/opencv/" + spec.name()).c_str(), tracerOpenCv, spec, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("trace/opencv-binary/" + spec.name()).c_str(), tracerOpenCv, spec, false)
             ->Unit(benchmark::kMillisecond);
 #endif
     }
     benchmark::RegisterBenchmark("world/step", worldStep)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless asked otherwise; the table takes the best of them.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!given) args.push_back(repetitions.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     std::printf("\nOutline tracing, coarseness %.0f texels, one thread (ms per picture)\n", kCoarseness);
-    std::printf("%-16s %10s %10s %8s\n", "mask", "ours", "OpenCV", "ratio");
+    std::printf("%-16s %10s %10s %8s %14s %8s\n", "mask", "ours", "OpenCV", "ratio", "OpenCV binary", "ratio");
+    auto time = [&](const std::string& name) {
+        auto it = collector.times.find(name);
+        return it == collector.times.end() ? -1.0 : it->second;
+    };
     for (const MaskSpec& spec : kMasks) {
-        auto ours = collector.times.find("trace/ours/" + spec.name());
-        auto theirs = collector.times.find("trace/opencv/" + spec.name());
-        if (ours == collector.times.end()) continue;
-        if (theirs == collector.times.end())
-            std::printf("%-16s %10.3f %10s %8s\n", spec.name().c_str(), ours->second, "-", "-");
-        else
-            std::printf("%-16s %10.3f %10.3f %8.2f\n", spec.name().c_str(), ours->second, theirs->second,
-                        ours->second / theirs->second);
+        double ours = time("trace/ours/" + spec.name());
+        double cv = time("trace/opencv/" + spec.name());
+        double cvBinary = time("trace/opencv-binary/" + spec.name());
+        if (ours < 0) continue;
+        std::printf("%-16s %10.3f", spec.name().c_str(), ours);
+        for (double theirs : {cv, cvBinary}) {
+            if (theirs > 0)
+                std::printf(" %*.3f %8.2f", theirs == cv ? 10 : 14, theirs, ours / theirs);
+            else
+                std::printf(" %*s %8s", theirs == cv ? 10 : 14, "-", "-");
+        }
+        std::printf("\n");
     }
-    std::printf("(ratio = ours / OpenCV threshold + findContours(EXTERNAL, SIMPLE) + approxPolyDP(5); below 1 is faster)\n");
+    std::printf("(ratio = ours / OpenCV; below 1 is faster. OpenCV: threshold + findContours(EXTERNAL, SIMPLE)\n"
+                " + approxPolyDP(5); \"binary\": the same on a mask thresholded beforehand)\n");
     auto step = collector.times.find("world/step");
     if (step != collector.times.end())
         std::printf("\nWorld step, 10 dynamic bodies on a chain loop, 8/3 iterations: %.1f us per step\n", step->second);

@@ -44,21 +44,38 @@ private:
 };
 
 /// One bit per horizontal link: row y, link l between samples l - 1 and l (l = 0 … w).
+/// The words live on between traces (a 2048² picture needs half a megabyte, and fresh pages
+/// cost more than the tracing); only the words a trace touched are cleared after it.
 class LinkBits {
 public:
-    LinkBits(int width, int height) : perRow_(width + 1), bits_((static_cast<size_t>(perRow_) * height + 63) / 64, 0) {}
+    LinkBits(int width, int height) : perRow_(width + 1), words_(scratch()) {
+        size_t need = (static_cast<size_t>(perRow_) * height + 63) / 64;
+        if (words_.size() < need) words_.assign(need, 0);
+    }
+    ~LinkBits() {
+        for (size_t i : touched_) words_[i] = 0;
+    }
+    LinkBits(const LinkBits&) = delete;
+    LinkBits& operator=(const LinkBits&) = delete;
     bool test(int y, int l) const {
         size_t i = static_cast<size_t>(y) * perRow_ + l;
-        return (bits_[i >> 6] >> (i & 63)) & 1;
+        return (words_[i >> 6] >> (i & 63)) & 1;
     }
     void set(int y, int l) {
         size_t i = static_cast<size_t>(y) * perRow_ + l;
-        bits_[i >> 6] |= uint64_t(1) << (i & 63);
+        uint64_t& word = words_[i >> 6];
+        if (word == 0) touched_.push_back(i >> 6);
+        word |= uint64_t(1) << (i & 63);
     }
 
 private:
+    static std::vector<uint64_t>& scratch() {
+        thread_local std::vector<uint64_t> words;
+        return words;
+    }
     int perRow_;
-    std::vector<uint64_t> bits_;
+    std::vector<uint64_t>& words_;
+    std::vector<size_t> touched_;
 };
 
 /// Calls found(l) for every link l in row y where opacity changes, left to right.
@@ -107,6 +124,17 @@ constexpr int kDx[4] = {0, 1, 1, 0};
 constexpr int kDy[4] = {0, 0, 1, 1};
 constexpr int8_t kNoCrossing = -1;
 constexpr int8_t kSaddle = 4;
+
+/// Leaving a cell by edge e moves to the neighbour on that side.
+constexpr int kStepX[4] = {0, 1, 0, -1};
+constexpr int kStepY[4] = {-1, 0, 1, 0};
+
+/// 1 / d for d = -255 … 255 at [d + 255] (0 is never asked for: a crossing has two sides).
+const std::array<double, 511> kInverse = [] {
+    std::array<double, 511> table{};
+    for (int d = -255; d <= 255; ++d) table[d + 255] = d == 0 ? 0 : 1.0 / d;
+    return table;
+}();
 
 /// kExit[case][entry]: the edge by which a contour that came in through `entry` leaves.
 constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
@@ -162,15 +190,14 @@ bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std:
         }
         if (exit < 0) return false;
         const int c0 = exit, c1 = (exit + 1) % 4;
-        const double t = (iso - a[c0]) / double(a[c1] - a[c0]);
+        const double t = (iso - a[c0]) * kInverse[a[c1] - a[c0] + 255];
         const double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
         path.push_back({x0 + t * (kDx[c1] - kDx[c0]), y0 + t * (kDy[c1] - kDy[c0])});
-        switch (exit) {
-            case kTop: visited.set(cy, cx + 1); --cy; entry = kBottom; break;
-            case kBottom: visited.set(cy + 1, cx + 1); ++cy; entry = kTop; break;
-            case kRight: ++cx; entry = kLeft; break;
-            default: --cx; entry = kRight; break;
-        }
+        // Leaving by the top or the bottom passes a horizontal link: mark it.
+        if ((exit & 1) == 0) visited.set(cy + (exit >> 1), cx + 1);
+        cx += kStepX[exit];
+        cy += kStepY[exit];
+        entry = (exit + 2) & 3;
         if (cx == startX && cy == startY && entry == kTop) return true;
     }
     return false;

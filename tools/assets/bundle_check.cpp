@@ -257,8 +257,11 @@ std::vector<std::string> neededPictures(const json& level) {
             keys.push_back("bonus3c");
         } else if (kind == "DARK" && !seenDark) {
             seenDark = true;
+            // Targets name layers; the dark file of the "image" layer carries its file suffix "i".
             for (size_t j = 1; j < record[i].size(); ++j) {
-                if (record[i][j].is_string()) keys.push_back("d_" + id + record[i][j].get<std::string>());
+                if (!record[i][j].is_string()) continue;
+                const std::string target = record[i][j].get<std::string>();
+                keys.push_back("d_" + id + (target == "image" ? "i" : target));
             }
         } else if (const std::string suffix = layerSuffix(kind); !suffix.empty()) {
             keys.push_back(id + suffix);

@@ -11,7 +11,7 @@
 //
 // Usage: node render_pictures.mjs --catalogue data/catalogue/levels.json --out bundle/tex/base
 //        [--root tools/assets] [--sizes 384,768,1536] [--pad 0.04] [--jobs N] [--force]
-//        [--rsvg rsvg-convert] [--stamp FILE]
+//        [--rsvg rsvg-convert] [--stamp FILE] [--manifest FILE (default: <out>/.pictures-manifest.json)]
 
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -33,7 +33,7 @@ function parseArgs(argv) {
     const opt = {
         catalogue: null, out: null, root: HERE, sizes: [384, 768, 1536], pad: 0.04,
         jobs: Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length),
-        force: false, rsvg: 'rsvg-convert', stamp: null,
+        force: false, rsvg: 'rsvg-convert', stamp: null, manifest: null,
     };
     for (let i = 2; i < argv.length; i++) {
         const a = argv[i];
@@ -49,6 +49,7 @@ function parseArgs(argv) {
         else if (a === '--jobs') opt.jobs = Number(value());
         else if (a === '--rsvg') opt.rsvg = value();
         else if (a === '--stamp') opt.stamp = value();
+        else if (a === '--manifest') opt.manifest = value();
         else if (a === '--force') opt.force = true;
         else throw new PictureError(`unknown argument ${a}`);
     }
@@ -347,7 +348,7 @@ async function main() {
     }
 
     fs.mkdirSync(opt.out, { recursive: true });
-    const manifestFile = path.join(opt.out, MANIFEST);
+    const manifestFile = opt.manifest ?? path.join(opt.out, MANIFEST);
     let manifest = {};
     if (fs.existsSync(manifestFile)) {
         try {

@@ -230,10 +230,16 @@ describe('bundle_check', { concurrency: true, skip: CHECK ? false : 'MORVEL_BUND
         ['a level whose layer picture is not listed', (b) => {
             const file = path.join(b, 'data/catalogue/levels.json');
             const c = JSON.parse(fs.readFileSync(file, 'utf8'));
-            c.levels[0].record.push(['c', 'noCollider'], ['languages', 'de']);
+            c.levels[0].record.push(['c', 'noCollider'], ['languages', 'de'], ['image'], ['DARK', 'image']);
             c.levels.push({ id: 3, record: [['Bonus 2', 270, 40, 280], ['2b', 'Two\nlines']] });
             fs.writeFileSync(file, JSON.stringify(c));
-        }, /level 1 loads picture '1c'[^]*level 1 loads picture '1de'[^]*level 3 loads picture 'bonus2b'/],
+        }, /level 1 loads picture '1c'[^]*level 1 loads picture '1de'[^]*level 1 loads picture '1i'[^]*level 3 loads picture 'bonus2b'/],
+        ['a dark display picture that is not listed', (b) => {
+            const file = path.join(b, 'data/catalogue/levels.json');
+            const c = JSON.parse(fs.readFileSync(file, 'utf8'));
+            c.levels[0].record[1] = ['DARK', '', 'image'];
+            fs.writeFileSync(file, JSON.stringify(c));
+        }, /level 1 loads picture 'd_1i',/],
         ['a catalogue that is not JSON', (b) => fs.writeFileSync(path.join(b, 'data/catalogue/levels.json'), '[1,'),
             /levels\.json is not valid JSON/],
     ];
