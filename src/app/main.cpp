@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
                 frameStart = now;
         }
     }
+    log("_exit", "after frame", g.context().frameCount);
     int rc = 0;
     if (!cl.screenshotPath.empty() &&
         !saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), cl.screenshotPath))

@@ -61,11 +61,12 @@ public:
         size_t i = static_cast<size_t>(y) * perRow_ + l;
         return (words_[i >> 6] >> (i & 63)) & 1;
     }
-    void set(int y, int l) {
+    /// Sets the bit when `on`; otherwise does nothing (lets the caller skip a branch).
+    void set(int y, int l, bool on = true) {
         size_t i = static_cast<size_t>(y) * perRow_ + l;
         uint64_t& word = words_[i >> 6];
-        if (word == 0) touched_.push_back(i >> 6);
-        word |= uint64_t(1) << (i & 63);
+        if (word == 0 && on) touched_.push_back(i >> 6);
+        word |= uint64_t(on) << (i & 63);
     }
 
 private:
@@ -124,10 +125,6 @@ constexpr int kDx[4] = {0, 1, 1, 0};
 constexpr int kDy[4] = {0, 0, 1, 1};
 constexpr int8_t kNoCrossing = -1;
 constexpr int8_t kSaddle = 4;
-
-/// Leaving a cell by edge e moves to the neighbour on that side.
-constexpr int kStepX[4] = {0, 1, 0, -1};
-constexpr int kStepY[4] = {-1, 0, 1, 0};
 
 /// 1 / d for d = -255 … 255 at [d + 255] (0 is never asked for: a crossing has two sides).
 const std::array<double, 511> kInverse = [] {
@@ -193,10 +190,12 @@ bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std:
         const double t = (iso - a[c0]) * kInverse[a[c1] - a[c0] + 255];
         const double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
         path.push_back({x0 + t * (kDx[c1] - kDx[c0]), y0 + t * (kDy[c1] - kDy[c0])});
-        // Leaving by the top or the bottom passes a horizontal link: mark it.
-        if ((exit & 1) == 0) visited.set(cy + (exit >> 1), cx + 1);
-        cx += kStepX[exit];
-        cy += kStepY[exit];
+        // Leaving by the top or the bottom passes a horizontal link: mark it. Written without
+        // branches: which way a contour turns is a coin toss for the processor's predictor.
+        const bool horizontal = (exit & 1) == 0;
+        visited.set(std::clamp(cy + (exit >> 1), 0, h - 1), cx + 1, horizontal);
+        cx += (exit == kRight) - (exit == kLeft);
+        cy += (exit == kBottom) - (exit == kTop);
         entry = (exit + 2) & 3;
         if (cx == startX && cy == startY && entry == kTop) return true;
     }

@@ -27,7 +27,8 @@ TEST_F(Startup, FreshInstallShowsTheFirstTitleCard) {
     EXPECT_FALSE(documentExists("qBinNew.json"));
     EXPECT_GT(dump["mainBodyChains"].get<int>(), 0) << "the pancake has a traced body";
     // The log tag is on from the end of start-up.
-    EXPECT_NE(output.find("plxmrvl"), std::string::npos) << output;
+    EXPECT_NE(output.find("plxmrvl _exit"), std::string::npos) << output;
+    EXPECT_EQ(output.find("plxmrvl last old"), std::string::npos) << "start-up lines carry no tag";
     EXPECT_NE(output.find("firstAppVersion 2.22"), std::string::npos) << output;
 }
 
@@ -90,6 +91,7 @@ TEST_F(Startup, DamagedSavesStartWithTheDefaults) {
 
 TEST_F(Startup, SameSeedAndScriptGiveTheSameRun) {
     auto a = run("5 down 100 100\n9 up\n", "--frames 40");
+    fs::remove_all(documents());  // the second run starts from a fresh install too
     auto b = run("5 down 100 100\n9 up\n", "--frames 40");
     ASSERT_FALSE(a.is_null());
     a.erase("frame");
