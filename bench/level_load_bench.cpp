@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "render/gles/gles_renderer.h"
 #include "render/image.h"
+#include "physics/outline_tracer.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -65,10 +66,18 @@ int main(int argc, char** argv) {
     std::printf("start-up to the first frame: %.1f ms (window and GL context %.1f ms; target < 1000 ms)\n\n",
                 firstFrameMs, windowMs);
 
+    // The same levels without drawing (the solver's and the tests' mode): no texture upload.
+    game::GameOptions quietOpt = opt;
+    game::Game quiet(quietOpt, nullptr);
+    quiet.startUp();
+    game::GameContext& qctx = quiet.context();
+    game::LevelObjects quietLevel;
+
     // Each starter level: loadLevel (decode + trace + bodies + texts) against decoding alone.
     game::GameContext& ctx = g.context();
-    std::printf("%-9s %-6s %-14s %10s %10s %7s\n", "position", "id", "picture", "decode ms", "load ms", "ratio");
-    double worst = 0;
+    std::printf("%-9s %-6s %-12s %10s %9s %9s %12s %7s %12s %7s\n", "position", "id", "picture", "decode ms",
+                "trace ms", "upload ms", "load GL ms", "ratio", "no-draw ms", "ratio");
+    double worst = 0, worstQuiet = 0;
     game::LevelObjects level;
     for (int pos = 1; pos <= ctx.catalogue.playOrderLength(); ++pos) {
         ctx.play.currentLevelIndex = pos;
@@ -81,16 +90,27 @@ int main(int argc, char** argv) {
             render::Image img;
             render::loadImage(file, img);
         });
+        render::Image pic;
+        render::loadImage(file, pic);
+        double trace = medianMs(7, [&] { game::traceStageOutlines(pic, rec->nameLine.size); });
+        double upload = gl ? medianMs(7, [&] { gl->createTexture(pic); }) : 0;
         double load = medianMs(7, [&] {
             ctx.assets.clearCache();  // every run decodes, as a level met for the first time
             game::loadLevel(ctx, level);
         });
-        double ratio = load / decode;
+        qctx.play.currentLevelIndex = pos;
+        double quietLoad = medianMs(7, [&] {
+            qctx.assets.clearCache();
+            game::loadLevel(qctx, quietLevel);
+        });
+        double ratio = load / decode, quietRatio = quietLoad / decode;
         worst = std::max(worst, ratio);
-        std::printf("%-9d %-6d %-14s %10.2f %10.2f %6.2fx\n", pos, rec->id, fs::path(file).filename().c_str(), decode,
-                    load, ratio);
+        worstQuiet = std::max(worstQuiet, quietRatio);
+        std::printf("%-9d %-6d %-12s %10.2f %9.2f %9.2f %12.2f %6.2fx %12.2f %6.2fx\n", pos, rec->id,
+                    fs::path(file).filename().c_str(), decode, trace, upload, load, ratio, quietLoad, quietRatio);
     }
-    std::printf("\nworst load / decode: %.2fx (target <= 1.5x)\n", worst);
+    std::printf("\nworst load / decode: %.2fx drawing (texture upload included), %.2fx without drawing"
+                " (target <= 1.5x)\n", worst, worstQuiet);
     fs::remove_all(data);
     return 0;
 }

@@ -35,10 +35,10 @@ struct Builder {
     Vec2 objectPlace() const { return {rec.nameLine.x, rec.nameLine.y + H() / 2}; }
 
     scene::ImageNodePtr picture(const std::string& path, double w, double h) {
-        auto tex = ctx.assets.texture(path);
-        auto node = std::make_shared<scene::ImageNode>(tex, w, h, path);
+        // Decoded once: the texture is made from the cached picture the tracer reads too.
         if (!ctx.assets.loadImage(path)) log("loadLevel: picture missing", path);
-        return node;
+        auto tex = ctx.assets.texture(path);
+        return std::make_shared<scene::ImageNode>(tex, w, h, path);
     }
 
     /// A transparent stand-in for a user level picture that cannot be loaded.
@@ -348,11 +348,10 @@ void stageTransformFor(const LevelRecord& record, double W, double H, int iPadOn
 std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, double size) {
     std::vector<std::vector<Vec2>> out;
     if (picture.empty()) return out;
-    auto alpha = render::alphaChannel(picture);
     physics::TraceOptions opt;
     double texelsPerFrame = picture.width / kTraceFrame;
     opt.coarseness = std::max(0.5, kTraceCoarseness * texelsPerFrame);
-    auto outlines = physics::traceOutlines(alpha.data(), picture.width, picture.height, picture.width, opt);
+    auto outlines = physics::traceOutlinesRgba(picture.rgba.data(), picture.width, picture.height, picture.width * 4, opt);
     for (auto& o : outlines) {
         std::vector<Vec2> chain;
         chain.reserve(o.size());
