@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,31 +23,113 @@ namespace {
 // edges give sub-texel outlines; a hard 0/255 edge lands exactly on the texel border.
 enum Edge { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 
+static_assert(std::endian::native == std::endian::little, "bit rows are read as little-endian bytes");
+
+/// The alpha bytes, Step bytes apart in a row.
 template <int Step>
-class Mask {
+class Alpha {
 public:
-    Mask(const uint8_t* alpha, int width, int height, int stride, int threshold)
+    Alpha(const uint8_t* alpha, int width, int height, int stride, int threshold)
         : alpha_(alpha), w_(width), h_(height), stride_(stride), threshold_(threshold) {}
 
     int width() const { return w_; }
     int height() const { return h_; }
     int threshold() const { return threshold_; }
     const uint8_t* row(int y) const { return alpha_ + static_cast<size_t>(y) * stride_; }
-
+    /// 0 outside the picture.
     int at(int x, int y) const {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
         return row(y)[static_cast<size_t>(x) * Step];
     }
-    bool on(int x, int y) const { return at(x, y) >= threshold_; }
 
 private:
     const uint8_t* alpha_;
     int w_, h_, stride_, threshold_;
 };
 
+/// Which samples are opaque, as bits: sample rows -1 … h, bit x + 1 of a row for sample x, so
+/// the transparent ring round the picture is stored too and the walk needs no bounds checks.
+/// The words live on between traces: fresh pages for a 2048² picture cost more than tracing.
+class Bits {
+public:
+    template <int Step>
+    explicit Bits(const Alpha<Step>& alpha)
+        : h_(alpha.height()), perRow_((alpha.width() + 2 + 63) / 64 + 1), words_(scratch()) {
+        words_.resize(static_cast<size_t>(h_ + 2) * perRow_);
+        std::fill_n(rowWords(-1), perRow_, 0);
+        std::fill_n(rowWords(h_), perRow_, 0);
+        for (int y = 0; y < h_; ++y) fillRow(alpha, y);
+    }
+
+    const uint64_t* row(int y) const { return words_.data() + static_cast<size_t>(y + 1) * perRow_; }
+    int wordsPerRow() const { return perRow_; }
+
+    /// Reads sample pairs; holds the plain pointers so a hot loop keeps them in registers.
+    class Reader {
+    public:
+        explicit Reader(const Bits& bits)
+            : base_(reinterpret_cast<const uint8_t*>(bits.words_.data())), rowBytes_(size_t(bits.perRow_) * 8) {}
+        /// Samples x and x + 1 of row y as bits 0 and 1 (x = -1 … w - 1, y = -1 … h).
+        unsigned pair(int x, int y) const {
+            const unsigned b = static_cast<unsigned>(x + 1);
+            uint64_t v;
+            // The spare word at the end of each row covers the eight bytes read.
+            std::memcpy(&v, base_ + size_t(y + 1) * rowBytes_ + (b >> 3), sizeof v);
+            return static_cast<unsigned>(v >> (b & 7)) & 3;
+        }
+
+    private:
+        const uint8_t* base_;
+        size_t rowBytes_;
+    };
+
+    bool on(int x, int y) const { return Reader(*this).pair(x, y) & 1; }
+
+private:
+    static std::vector<uint64_t>& scratch() {
+        thread_local std::vector<uint64_t> words;
+        return words;
+    }
+    uint64_t* rowWords(int y) { return words_.data() + static_cast<size_t>(y + 1) * perRow_; }
+
+    template <int Step>
+    void fillRow(const Alpha<Step>& alpha, int y) {
+        uint64_t* out = rowWords(y);
+        std::fill_n(out, perRow_, 0);
+        const uint8_t* in = alpha.row(y);
+        const int w = alpha.width(), t = alpha.threshold();
+        int x = 0;
+#if defined(__SSE2__)
+        if constexpr (Step == 1) {
+            // Sixteen texels a compare; 64 make a word, stored one bit along for the ring.
+            const __m128i tv = _mm_set1_epi8(static_cast<char>(t));
+            auto bits16 = [&](int at) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+                return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, tv), v))) & 0xFFFF);
+            };
+            for (; x + 64 <= w; x += 64) {
+                uint64_t bits = bits16(x) | bits16(x + 16) << 16 | bits16(x + 32) << 32 | bits16(x + 48) << 48;
+                out[x >> 6] |= bits << 1;
+                out[(x >> 6) + 1] |= bits >> 63;
+            }
+            for (; x + 16 <= w; x += 16) {
+                const uint64_t bits = bits16(x);
+                const int at = (x + 1) & 63;
+                out[(x + 1) >> 6] |= bits << at;
+                if (at > 48) out[((x + 1) >> 6) + 1] |= bits >> (64 - at);
+            }
+        }
+#endif
+        for (; x < w; ++x)
+            if (in[static_cast<size_t>(x) * Step] >= t) out[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
+    }
+
+    int h_, perRow_;
+    std::vector<uint64_t>& words_;
+};
+
 /// One bit per horizontal link: row y, link l between samples l - 1 and l (l = 0 … w).
-/// The words live on between traces (a 2048² picture needs half a megabyte, and fresh pages
-/// cost more than the tracing); only the words a trace touched are cleared after it.
+/// Kept between traces like Bits; only the words a trace touched are cleared after it.
 class LinkBits {
 public:
     LinkBits(int width, int height) : perRow_(width + 1), words_(scratch()) {
@@ -79,48 +163,25 @@ private:
     std::vector<size_t> touched_;
 };
 
-/// Calls found(l) for every link l in row y where opacity changes, left to right.
-template <int Step, typename F>
-void scanRow(const Mask<Step>& mask, int y, F&& found) {
-    const uint8_t* row = mask.row(y);
-    const int w = mask.width();
-    const int t = mask.threshold();
-    bool prev = false;
-    int x = 0;
-#if defined(__SSE2__)
-    if constexpr (Step == 1) {
-        // 64 texels a round as a bit mask (bit i: texel x + i is opaque); opacity changes are
-        // where a bit differs from the one before it.
-        const __m128i tv = _mm_set1_epi8(static_cast<char>(t));
-        auto bits16 = [&](int at) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
-            return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, tv), v))) & 0xFFFF);
-        };
-        auto report = [&](uint64_t bits, int lastBit) {
-            const uint64_t lanes = lastBit == 63 ? ~uint64_t(0) : (uint64_t(1) << (lastBit + 1)) - 1;
-            uint64_t changes = (bits ^ (bits << 1 | uint64_t(prev))) & lanes;
-            prev = (bits >> lastBit) & 1;
-            while (changes) {
-                found(x + __builtin_ctzll(changes));
-                changes &= changes - 1;
-            }
-        };
-        for (; x + 64 <= w; x += 64) report(bits16(x) | bits16(x + 16) << 16 | bits16(x + 32) << 32 | bits16(x + 48) << 48, 63);
-        for (; x + 16 <= w; x += 16) report(bits16(x), 15);
-    }
-#endif
-    for (; x < w; ++x) {
-        bool cur = row[static_cast<size_t>(x) * Step] >= t;
-        if (cur != prev) {
-            found(x);
-            prev = cur;
+/// Calls found(l) for every link l in row y (0 … h - 1) where opacity changes, left to right.
+template <typename F>
+void scanRow(const Bits& bits, int y, F&& found) {
+    const uint64_t* row = bits.row(y);
+    uint64_t carry = 0;
+    for (int k = 0; k < bits.wordsPerRow(); ++k) {
+        const uint64_t word = row[k];
+        // Bit j differs from bit j - 1: the link between samples j - 2 and j - 1.
+        uint64_t changes = word ^ (word << 1 | carry);
+        carry = word >> 63;
+        while (changes) {
+            found(k * 64 + __builtin_ctzll(changes) - 1);
+            changes &= changes - 1;
         }
     }
-    if (prev) found(w);
 }
 
 // Corner c of a cell: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left. Edge e runs
-// from corner e to corner (e + 1) % 4. A cell's case has bit c set when corner c is opaque.
+// from corner e to corner (e + 1) % 4.
 constexpr int kDx[4] = {0, 1, 1, 0};
 constexpr int kDy[4] = {0, 0, 1, 1};
 constexpr int8_t kNoCrossing = -1;
@@ -133,11 +194,18 @@ const std::array<double, 511> kInverse = [] {
     return table;
 }();
 
-/// kExit[case][entry]: the edge by which a contour that came in through `entry` leaves.
+/// A cell's case as the walk reads it: bits 0, 1 the top pair, bits 2, 3 the bottom pair (left
+/// first). In corner order (bit c for corner c) that is:
+constexpr int cornerCase(int pairs) {
+    return (pairs & 1) | (pairs & 2) | ((pairs >> 3) & 1) << 2 | ((pairs >> 2) & 1) << 3;
+}
+
+/// kExit[pairs][entry]: the edge by which a contour that came in through `entry` leaves.
 constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
     std::array<std::array<int8_t, 4>, 16> table{};
-    for (int code = 0; code < 16; ++code)
+    for (int pairs = 0; pairs < 16; ++pairs)
         for (int entry = 0; entry < 4; ++entry) {
+            const int code = cornerCase(pairs);
             auto crosses = [&](int e) { return ((code >> e) & 1) != ((code >> ((e + 1) % 4)) & 1); };
             int8_t exit = kNoCrossing;
             if (crosses(entry)) {
@@ -148,7 +216,7 @@ constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
                         if (e != entry && crosses(e)) exit = int8_t(e);
                 }
             }
-            table[code][entry] = exit;
+            table[pairs][entry] = exit;
         }
     return table;
 }();
@@ -156,38 +224,34 @@ constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
 /// Follows one contour from the crossing on row y, link l, marking the horizontal links it
 /// passes. Returns false (and a partial path) only if the walk fails to close.
 template <int Step>
-bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std::vector<Vec2>& path) {
-    const int threshold = mask.threshold();
+bool followContour(const Alpha<Step>& alpha, const Bits& bits, int y, int l, LinkBits& visited,
+                   std::vector<Vec2>& path) {
+    const int threshold = alpha.threshold();
     const double iso = threshold - 0.5;
-    const int w = mask.width(), h = mask.height();
+    const int w = alpha.width(), h = alpha.height();
     const int startX = l - 1, startY = y;
     int cx = startX, cy = startY;
     int entry = kTop;
     const size_t limit = 4 * (static_cast<size_t>(w) + 2) * (static_cast<size_t>(h) + 2);
+    const Bits::Reader reader(bits);
     for (size_t steps = 0; steps < limit; ++steps) {
-        // The ring of samples round the picture is transparent.
-        const uint8_t* top = (cy >= 0) ? mask.row(cy) : nullptr;
-        const uint8_t* bottom = (cy + 1 < h) ? mask.row(cy + 1) : nullptr;
-        const bool left = cx >= 0, right = cx + 1 < w;
-        int a[4];
-        a[0] = (top && left) ? top[static_cast<size_t>(cx) * Step] : 0;
-        a[1] = (top && right) ? top[static_cast<size_t>(cx + 1) * Step] : 0;
-        a[2] = (bottom && right) ? bottom[static_cast<size_t>(cx + 1) * Step] : 0;
-        a[3] = (bottom && left) ? bottom[static_cast<size_t>(cx) * Step] : 0;
-        const int code = (a[0] >= threshold) | (a[1] >= threshold) << 1 | (a[2] >= threshold) << 2 |
-                         (a[3] >= threshold) << 3;
-        int exit = kExit[code][entry];
+        const unsigned pairs = reader.pair(cx, cy) | reader.pair(cx, cy + 1) << 2;
+        int exit = kExit[pairs][entry];
         if (exit == kSaddle) {
             // The cell's centre decides: an opaque centre joins the opaque corners (diagonal
             // neighbours are one region), cutting off the transparent ones, and vice versa.
-            bool centreIn = a[0] + a[1] + a[2] + a[3] >= 4 * threshold - 2;
-            bool entryCornerIn = (code >> entry) & 1;
-            int cut = (entryCornerIn != centreIn) ? entry : (entry + 1) % 4;
+            int sum = 0;
+            for (int c = 0; c < 4; ++c) sum += alpha.at(cx + kDx[c], cy + kDy[c]);
+            const bool centreIn = sum >= 4 * threshold - 2;
+            const bool entryCornerIn = (cornerCase(int(pairs)) >> entry) & 1;
+            const int cut = (entryCornerIn != centreIn) ? entry : (entry + 1) % 4;
             exit = (cut == entry) ? (entry + 3) % 4 : cut;
         }
         if (exit < 0) return false;
+        // Where on the exit edge: off the walk's critical path, so the alpha reads may check bounds.
         const int c0 = exit, c1 = (exit + 1) % 4;
-        const double t = (iso - a[c0]) * kInverse[a[c1] - a[c0] + 255];
+        const int a0 = alpha.at(cx + kDx[c0], cy + kDy[c0]), a1 = alpha.at(cx + kDx[c1], cy + kDy[c1]);
+        const double t = (iso - a0) * kInverse[a1 - a0 + 255];
         const double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
         path.push_back({x0 + t * (kDx[c1] - kDx[c0]), y0 + t * (kDy[c1] - kDy[c0])});
         // Leaving by the top or the bottom passes a horizontal link: mark it. Written without
@@ -323,16 +387,17 @@ std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height
         return result;
     }
     int threshold = static_cast<int>(cut(options.alphaThreshold, 1, 255));
-    Mask<Step> mask(alpha, width, height, stride, threshold);
+    Alpha<Step> mask(alpha, width, height, stride, threshold);
+    Bits bits(mask);
     LinkBits visited(width, height);
     std::vector<Vec2> path;
     bool failed = false;
     for (int y = 0; y < height; ++y) {
-        scanRow(mask, y, [&](int l) {
+        scanRow(bits, y, [&](int l) {
             if (visited.test(y, l)) return;
-            bool outer = mask.on(l, y);
+            bool outer = bits.on(l, y);
             path.clear();
-            if (!followContour(mask, y, l, visited, path)) {
+            if (!followContour(mask, bits, y, l, visited, path)) {
                 failed = true;
                 return;
             }

@@ -105,6 +105,8 @@ struct LanguageCase {
     const char* headlineStart;  ///< the headline word in that language
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.lang; }
+
 class Languages : public GameRun, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(Languages, TitleCardInTheDeviceLanguage) {
@@ -136,6 +138,8 @@ struct DeviceCase {
     double contentWidth;
     int playOrderAdjust;  ///< unused: same level count everywhere
 };
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.device; }
 
 class Devices : public GameRun, public ::testing::WithParamInterface<DeviceCase> {};
 

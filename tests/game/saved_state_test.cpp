@@ -128,6 +128,8 @@ struct StartCase {
     int expectedStart;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.what; }
+
 class StartPositionTest : public SavedStateTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartPositionTest, ChoosesTheStart) {

@@ -23,6 +23,8 @@ struct ScreenCase {
     int iPadOne;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.profile; }
+
 class VirtualScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(VirtualScreenTest, FollowsTheFourRules) {
