@@ -7,6 +7,13 @@ namespace {
 
 using Startup = GameRun;
 
+/// A test name from a case label: "pt-BR" → "pt_BR".
+std::string testName(std::string label) {
+    for (char& ch : label)
+        if (ch == '-') ch = '_';
+    return label;
+}
+
 TEST_F(Startup, FreshInstallShowsTheFirstTitleCard) {
     auto dump = run("10 dump " + (root / "early.json").string() + "\n", "--frames 30");
     ASSERT_FALSE(dump.is_null()) << output;
@@ -126,12 +133,7 @@ INSTANTIATE_TEST_SUITE_P(All, Languages,
                                            LanguageCase{"ZH", "zh", ""}, LanguageCase{"fr-FR", "fr", ""},
                                            LanguageCase{"ru-RU", "ru", ""}, LanguageCase{"ko-KR", "ko", ""},
                                            LanguageCase{"ja-JP", "ja", ""}),
-                         [](const auto& info) {
-                             std::string s = info.param.lang;
-                             for (char& ch : s)
-                                 if (ch == '-') ch = '_';
-                             return s;
-                         });
+                         [](const auto& info) { return testName(info.param.lang); });
 
 struct DeviceCase {
     const char* device;
@@ -158,12 +160,7 @@ INSTANTIATE_TEST_SUITE_P(All, Devices,
                                            DeviceCase{"iphone-max", 480, 0}, DeviceCase{"iphone-small", 384, 0},
                                            DeviceCase{"ipad", 576, 0}, DeviceCase{"ipad-pro", 576, 0},
                                            DeviceCase{"android-phone", 384, 0}, DeviceCase{"android-tablet", 576, 0}),
-                         [](const auto& info) {
-                             std::string s = info.param.device;
-                             for (char& ch : s)
-                                 if (ch == '-') ch = '_';
-                             return s;
-                         });
+                         [](const auto& info) { return testName(info.param.device); });
 
 TEST_F(Startup, AndroidPlaysLevel35WhereOthersPlay18) {
     auto ios = run("", "--frames 2 --device iphone");
