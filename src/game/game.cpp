@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "base/log.h"
+#include "base/math.h"
 #include "physics/world.h"
 
 namespace morvel::game {
@@ -122,6 +123,21 @@ void Game::startUp() {
 void Game::buildScene() {
     GameContext& ctx = *ctx_;
     titleCard_.build(ctx);
+    victory_.build(ctx);
+    strip_.build(ctx);
+    wireHooks();
+}
+
+void Game::wireHooks() {
+    GameContext& ctx = *ctx_;
+    ctx.hooks.parkStrip = [this] { strip_.hideForTitleCard(*ctx_); };
+    ctx.hooks.hideVictoryScreen = [this] { victory_.clearForTitleCard(*ctx_); };
+    ctx.hooks.newMorvel = [this] { strip_.newMorvel(*ctx_); };
+    ctx.hooks.simulatorWin = [this] {
+        GameState s = ctx_->play.gameState;
+        if (s == GameState::Playing || s == GameState::Holding) declareVictory();
+    };
+    (void)ctx;
 }
 
 void Game::loadHack() {
@@ -144,23 +160,114 @@ void Game::frame() {
 
 void Game::eachFrame() {
     GameContext& ctx = *ctx_;
-    ctx.play.levelFrameCount++;
+    PlayState& play = ctx.play;
+    play.levelFrameCount++;
+    strip_.panPictureRule(ctx);
+    strip_.handRule(ctx);
+    offScreenRule();
+    victoryRule();
+    cook();
+    strip_.updateSmoke(ctx);
     if (ctx.hooks.eachFrame) ctx.hooks.eachFrame();
+    strip_.updateBands(ctx);
     ctx.world.step(1 / 60.0, 8, 3);
+    handleContacts();
+}
+
+void Game::handleContacts() {
+    GameContext& ctx = *ctx_;
+    PlayState& play = ctx.play;
+    for (const auto& e : ctx.world.contactEvents()) {
+        uint64_t a = e.bodyUserDataA, b = e.bodyUserDataB;
+        if (!(a & kIsMorvelPiece)) std::swap(a, b);
+        if (!(a & kIsMorvelPiece) || (b & kIsMorvelPiece)) continue;
+        bool began = e.phase == physics::ContactEvent::Phase::Began;
+        if (b & kIsPan) {
+            if (began) {
+                play.touchedBase = false;
+                play.panContacts++;
+            } else {
+                play.panContacts = std::max(0, play.panContacts - 1);
+            }
+        } else if ((b & kIsBase) && began) {
+            play.touchedBase = true;
+        }
+    }
+}
+
+void Game::offScreenRule() {
+    GameContext& ctx = *ctx_;
+    if (ctx.play.gameState != GameState::Playing || strip_.segmentOneRotationFixed(ctx)) return;
+    Vec2 p = ctx.world.position(strip_.segment(4));
+    double sx = ctx.stageOffsetX + ctx.stageScale * p.x, sy = ctx.stageOffsetY + ctx.stageScale * p.y;
+    // No limit at the top: a strip thrown high comes back down.
+    if (sx > ctx.W() + 30 || sy > ctx.H() + 30 || sx < -35) {
+        ctx.play.morvelIsVegan = false;
+        strip_.newMorvel(ctx);
+    }
+}
+
+void Game::victoryRule() {
+    GameContext& ctx = *ctx_;
+    PlayState& play = ctx.play;
+    if (!play.touchedBase || play.panContacts != 0) return;
+    auto speed = [&](int i) {
+        Vec2 v = ctx.world.linearVelocity(strip_.segment(i));
+        return std::abs(v.x) + std::abs(v.y);
+    };
+    double threshold = play.weightlessField ? 6 : 3;
+    if (speed(1) + speed(Strip::kSegments) < threshold && play.gameState == GameState::Playing) {
+        play.stillFrames++;
+        log("v", play.stillFrames);
+        if (play.stillFrames >= play.stillFramesNeeded || play.brokenStillRuns >= 3) declareVictory();
+    } else if (play.gameState == GameState::Playing) {
+        if (play.stillFrames != 0) {
+            play.brokenStillRuns++;
+            log("WARNING: no second vFrame");
+        }
+        play.stillFrames = 0;
+    }
+}
+
+void Game::declareVictory() {
+    GameContext& ctx = *ctx_;
+    if (!strip_.anySegmentStatic(ctx)) strip_.setLinearDamping(ctx, 100);
+    log("VICTORY");
+    ctx.play.gameState = GameState::None;
+    ctx.timers.after(500, [this] { victory_.win(*ctx_, strip_, level_, titleCard_); });
+}
+
+void Game::cook() {
+    GameContext& ctx = *ctx_;
+    PlayState& play = ctx.play;
+    bool inPan = play.panContacts > 0 && play.levelFrameCount % 30 == 0;
+    if (inPan || play.hotContacts > 0) {
+        play.doneness = cut(play.doneness + (play.hotContacts > 0 ? 0.025 : 0.005), 0, 1);
+        strip_.applyCookingTint(ctx);
+    }
 }
 
 void Game::onTouch(TouchPhase phase, double x, double y) {
     GameContext& ctx = *ctx_;
-    bool began = phase == TouchPhase::Began, ended = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    bool began = phase == TouchPhase::Began, moved = phase == TouchPhase::Moved;
+    bool ended = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     alertOverlay_.update(ctx);
     if (alertOverlay_.handleTouch(ctx, began, ended, x, y)) return;
+    ctx.play.touchedOnce = true;
     if (began) {
-        fingerDown_ = true;
-        if (ctx.hooks.fingerDown) ctx.hooks.fingerDown(x, y);
+        strip_.fingerDown(ctx);
         if (ctx.play.gameState == GameState::Hack) titleCard_.dismiss(ctx);
+        victory_.onTouch(ctx, true, false, false, x, y);
+    } else if (moved) {
+        victory_.onTouch(ctx, false, true, false, x, y);
     } else if (ended) {
-        fingerDown_ = false;
-        if (ctx.hooks.fingerUp) ctx.hooks.fingerUp(x, y);
+        strip_.fingerUp(ctx);
+        if (victory_.onTouch(ctx, false, false, true, x, y)) {
+            if (!ctx.play.isPlayingUserLevel)
+                ctx.play.currentLevelIndex = nextLevelPosition(ctx.catalogue, ctx.saved.progress,
+                                                               ctx.play.currentLevelIndex, ctx.play.replayMode);
+            loadHack();
+        }
     }
 }
 

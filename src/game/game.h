@@ -6,7 +6,9 @@
 #include "game/alert_overlay.h"
 #include "game/game_context.h"
 #include "game/level_scene.h"
+#include "game/strip.h"
 #include "game/title_card.h"
+#include "game/victory_screen.h"
 #include "scene/scene_renderer.h"
 
 namespace morvel::game {
@@ -56,22 +58,32 @@ public:
     const GameContext& context() const { return *ctx_; }
     const LevelObjects& level() const { return level_; }
     const TitleCard& titleCard() const { return titleCard_; }
+    const Strip& strip() const { return strip_; }
+    const VictoryScreen& victoryScreen() const { return victory_; }
     int drawCallsLastFrame() const { return drawCalls_; }
 
 private:
     void eachFrame();
     void buildScene();
+    void wireHooks();
+    void handleContacts();
+    void offScreenRule();
+    void victoryRule();
+    void cook();
+    /// The strip lies still on the object: freeze it, and 500 ms later the victory screen.
+    void declareVictory();
 
     std::unique_ptr<GameContext> ctx_;
     GameOptions options_;
     LevelObjects level_;
     TitleCard titleCard_;
+    Strip strip_;
+    VictoryScreen victory_;
     AlertOverlay alertOverlay_;
     scene::SceneRenderer sceneRenderer_;
     scene::RectNodePtr background_;
     int drawCalls_ = 0;
     bool quitRequested_ = false;
-    bool fingerDown_ = false;
 };
 
 }  // namespace morvel::game

@@ -54,6 +54,7 @@ struct GameHooks {
     std::function<void()> requestReview;       ///< the store's review prompt
     std::function<void()> backKey;             ///< Android's back key (Escape or "b" on desktop)
     std::function<void()> simulatorWin;        ///< the simulator's space key
+    std::function<void()> victorySounds;       ///< the shutter and the music coming back
 };
 
 /// Everything the game's modules share: the services, the saved and run-time state and the
@@ -101,6 +102,9 @@ struct GameContext {
     Color backgroundColor = colors::white;
     double stageScale = 1;
     double stageOffsetX = 0, stageOffsetY = 0;
+
+    /// The prize of finishing every level is switched on by the maker's server.
+    bool prizeEnabled = false;
 
     /// The pause menu's texts for the level on screen ("#3" and the skip line).
     std::string menuLevelNumberText;

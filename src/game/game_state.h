@@ -32,6 +32,20 @@ struct PlayState {
     bool cameraPermissionLevel = false;
     bool cursorLevel = false;
     bool morvelIsVegan = false;  ///< the strip is a carrot
+    bool veganVictory = false;   ///< this victory made the strip a carrot
+
+    // The strip's counters, reset by every new strip.
+    int panContacts = 0;   ///< segments now touching the pan
+    int hotContacts = 0;   ///< segments now touching a burning layer
+    int beltContacts = 0;  ///< segments now touching a belt
+    int stillFrames = 0;
+    int brokenStillRuns = 0;
+    double doneness = 0;   ///< 0 raw … 1 burnt
+    bool touchedOnce = false;  ///< any touch since the game started
+    bool fingerDown = false;
+    bool panMoving = false;
+    /// A gravity field of strength 0 on this level (the still threshold doubles).
+    bool weightlessField = false;
 
     // Level maker flags; the studio sets them.
     bool isPlayingUserLevel = false;

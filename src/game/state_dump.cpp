@@ -43,6 +43,32 @@ nlohmann::json Game::stateDump() const {
         j["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
     else
         j["alert"] = nullptr;
+    const PlayState& play = ctx.play;
+    nlohmann::json strip = nlohmann::json::array();
+    for (int i = 1; i <= Strip::kSegments; ++i) {
+        physics::BodyId b = strip_.segment(i);
+        Vec2 p = ctx.world.position(b), v = ctx.world.linearVelocity(b);
+        strip.push_back({{"x", p.x}, {"y", p.y}, {"angle", ctx.world.angleDeg(b)}, {"vx", v.x}, {"vy", v.y}});
+    }
+    j["strip"] = strip;
+    j["doneness"] = play.doneness;
+    j["panContacts"] = play.panContacts;
+    j["hotContacts"] = play.hotContacts;
+    j["touchedBase"] = play.touchedBase;
+    j["stillFrames"] = play.stillFrames;
+    j["brokenStillRuns"] = play.brokenStillRuns;
+    j["morvelCount"] = ctx.saved.morvelCount;
+    j["handTarget"] = {strip_.handTarget().x, strip_.handTarget().y};
+    j["panAngle"] = ctx.world.angleDeg(strip_.panBody());
+    j["panPictureRotation"] = strip_.panPictureRotation();
+    if (play.gameState == GameState::Victory)
+        j["victory"] = {{"title", victory_.titleText()}, {"tagline", victory_.taglineText()}, {"photo", victory_.photoPath()}};
+    else
+        j["victory"] = nullptr;
+    nlohmann::json finished = nlohmann::json::array();
+    for (int id = 1; id <= kFinishedFlags; ++id)
+        if (ctx.saved.progress.finished(id)) finished.push_back(id);
+    j["finishedLevels"] = finished;
     j["drawCalls"] = drawCalls_;
     j["stateHash"] = std::to_string(ctx.world.stateHash());
     return j;

@@ -143,6 +143,7 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = overlayList(from, "iCloudText", out.iCloudText) && clean;
     clean = overlayList(from, "buzzerTextData", out.buzzerTextData) && clean;
     clean = overlayList(from, "moreMenuData", out.moreMenuData) && clean;
+    clean = overlayList(from, "shareText", out.shareText) && clean;
     clean = overlayList(from, "roboChefTextData", out.roboChefTextData) && clean;
     clean = overlayList(from, "userLevelTextData", out.userLevelTextData) && clean;
     clean = overlayGroups(from, "studioTexts", out.studioTexts) && clean;

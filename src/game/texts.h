@@ -31,6 +31,8 @@ struct Texts {
     std::vector<std::string> morvelCarrotData;
     /// "more", (not shown), "More games", "Change dark mode".
     std::vector<std::string> moreMenuData;
+    /// The desktop's share popup: title, question, save button, "saved to #", "could not save: #".
+    std::vector<std::string> shareText;
     /// The robot chef's 16 lines (English in every language).
     std::vector<std::string> roboChefTextData;
     /// The studio's 11 texts: headline, unlock messages, labels, alert, "By #", ...
@@ -73,6 +75,7 @@ struct Texts {
     const std::string& morvelUnder(int i) const { return entry(morvelUnderData, i); }
     const std::string& morvelCarrot(int i) const { return entry(morvelCarrotData, i); }
     const std::string& moreMenu(int i) const { return entry(moreMenuData, i); }
+    const std::string& shareTextAt(int i) const { return entry(shareText, i); }
     const std::string& roboChefText(int i) const { return entry(roboChefTextData, i); }
     const std::string& userLevelText(int i) const { return entry(userLevelTextData, i); }
     const std::string& studioText(int group, int i) const;

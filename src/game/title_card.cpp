@@ -8,6 +8,7 @@ namespace morvel::game {
 
 namespace {
 const scene::VerticalGradient kSalmon{Color(0.965f, 0.796f, 0.733f), Color(1.0f, 0.584f, 0.557f)};
+const scene::VerticalGradient kOrange{Color(1.0f, 0.694f, 0.243f), Color(1.0f, 0.506f, 0.243f)};
 const scene::VerticalGradient kBlue{Color(0.247f, 0.769f, 0.882f), Color(0.161f, 0.671f, 0.882f)};
 constexpr double kCardPointSize = 100;
 }  // namespace
@@ -53,6 +54,16 @@ void TitleCard::build(GameContext& ctx) {
     for (auto& l : lines_) ctx.titleGroup->insert(l);
     ctx.titleGroup->insert(upperRule_);
     ctx.titleGroup->insert(lowerRule_);
+}
+
+void TitleCard::setGradientColours(bool carrot) {
+    if (carrot) gradient_->gradient = kOrange;
+}
+
+void TitleCard::showBehindPhotograph() {
+    gradient_->visible = true;
+    cover_->alpha = 1;
+    cover_->visible = true;
 }
 
 std::array<std::string, 6> TitleCard::lineTexts() const {

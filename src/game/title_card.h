@@ -20,6 +20,10 @@ public:
     /// a new strip comes.
     void dismiss(GameContext& ctx);
 
+    /// The victory screen's card: the gradient (orange for a carrot) behind a white cover.
+    void setGradientColours(bool carrot);
+    void showBehindPhotograph();
+
     const std::string& headlineText() const { return headline_->text; }
     std::array<std::string, 6> lineTexts() const;
     const TitleCardLayout& layout() const { return layout_; }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,189 +21,98 @@ namespace {
 // edges give sub-texel outlines; a hard 0/255 edge lands exactly on the texel border.
 enum Edge { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 
-static_assert(std::endian::native == std::endian::little, "bit rows are read as little-endian bytes");
-
-/// The alpha bytes, Step bytes apart in a row.
 template <int Step>
-class Alpha {
+class Mask {
 public:
-    Alpha(const uint8_t* alpha, int width, int height, int stride, int threshold)
+    Mask(const uint8_t* alpha, int width, int height, int stride, int threshold)
         : alpha_(alpha), w_(width), h_(height), stride_(stride), threshold_(threshold) {}
 
     int width() const { return w_; }
     int height() const { return h_; }
     int threshold() const { return threshold_; }
     const uint8_t* row(int y) const { return alpha_ + static_cast<size_t>(y) * stride_; }
-    /// 0 outside the picture.
+
     int at(int x, int y) const {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
         return row(y)[static_cast<size_t>(x) * Step];
     }
+    bool on(int x, int y) const { return at(x, y) >= threshold_; }
 
 private:
     const uint8_t* alpha_;
     int w_, h_, stride_, threshold_;
 };
 
-/// Which samples are opaque, as bits: sample rows -1 … h, bit x + 1 of a row for sample x, so
-/// the transparent ring round the picture is stored too and the walk needs no bounds checks.
-/// The words live on between traces: fresh pages for a 2048² picture cost more than tracing.
-class Bits {
-public:
-    template <int Step>
-    explicit Bits(const Alpha<Step>& alpha)
-        : h_(alpha.height()), perRow_((alpha.width() + 2 + 63) / 64 + 1), words_(scratch()) {
-        words_.resize(static_cast<size_t>(h_ + 2) * perRow_);
-        std::fill_n(rowWords(-1), perRow_, 0);
-        std::fill_n(rowWords(h_), perRow_, 0);
-        for (int y = 0; y < h_; ++y) fillRow(alpha, y);
-    }
-
-    const uint64_t* row(int y) const { return words_.data() + static_cast<size_t>(y + 1) * perRow_; }
-    int wordsPerRow() const { return perRow_; }
-
-    /// Reads sample pairs; holds the plain pointers so a hot loop keeps them in registers.
-    class Reader {
-    public:
-        explicit Reader(const Bits& bits)
-            : base_(reinterpret_cast<const uint8_t*>(bits.words_.data())), rowBytes_(size_t(bits.perRow_) * 8) {}
-        /// Samples x and x + 1 of row y as bits 0 and 1 (x = -1 … w - 1, y = -1 … h).
-        unsigned pair(int x, int y) const {
-            const unsigned b = static_cast<unsigned>(x + 1);
-            uint64_t v;
-            // The spare word at the end of each row covers the eight bytes read.
-            std::memcpy(&v, base_ + size_t(y + 1) * rowBytes_ + (b >> 3), sizeof v);
-            return static_cast<unsigned>(v >> (b & 7)) & 3;
-        }
-
-    private:
-        const uint8_t* base_;
-        size_t rowBytes_;
-    };
-
-    bool on(int x, int y) const { return Reader(*this).pair(x, y) & 1; }
-
-private:
-    static std::vector<uint64_t>& scratch() {
-        thread_local std::vector<uint64_t> words;
-        return words;
-    }
-    uint64_t* rowWords(int y) { return words_.data() + static_cast<size_t>(y + 1) * perRow_; }
-
-    template <int Step>
-    void fillRow(const Alpha<Step>& alpha, int y) {
-        uint64_t* out = rowWords(y);
-        std::fill_n(out, perRow_, 0);
-        const uint8_t* in = alpha.row(y);
-        const int w = alpha.width(), t = alpha.threshold();
-        int x = 0;
-#if defined(__SSE2__)
-        if constexpr (Step == 1) {
-            // Sixteen texels a compare; 64 make a word, stored one bit along for the ring.
-            const __m128i tv = _mm_set1_epi8(static_cast<char>(t));
-            auto bits16 = [&](int at) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-                return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, tv), v))) & 0xFFFF);
-            };
-            for (; x + 64 <= w; x += 64) {
-                uint64_t bits = bits16(x) | bits16(x + 16) << 16 | bits16(x + 32) << 32 | bits16(x + 48) << 48;
-                out[x >> 6] |= bits << 1;
-                out[(x >> 6) + 1] |= bits >> 63;
-            }
-            for (; x + 16 <= w; x += 16) {
-                const uint64_t bits = bits16(x);
-                const int at = (x + 1) & 63;
-                out[(x + 1) >> 6] |= bits << at;
-                if (at > 48) out[((x + 1) >> 6) + 1] |= bits >> (64 - at);
-            }
-        }
-#endif
-        for (; x < w; ++x)
-            if (in[static_cast<size_t>(x) * Step] >= t) out[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
-    }
-
-    int h_, perRow_;
-    std::vector<uint64_t>& words_;
-};
-
 /// One bit per horizontal link: row y, link l between samples l - 1 and l (l = 0 … w).
-/// Kept between traces like Bits; only the words a trace touched are cleared after it.
 class LinkBits {
 public:
-    LinkBits(int width, int height) : perRow_(width + 1), words_(scratch()) {
-        size_t need = (static_cast<size_t>(perRow_) * height + 63) / 64;
-        if (words_.size() < need) words_.assign(need, 0);
-    }
-    ~LinkBits() {
-        for (size_t i : touched_) words_[i] = 0;
-    }
-    LinkBits(const LinkBits&) = delete;
-    LinkBits& operator=(const LinkBits&) = delete;
+    LinkBits(int width, int height) : perRow_(width + 1), bits_((static_cast<size_t>(perRow_) * height + 63) / 64, 0) {}
     bool test(int y, int l) const {
         size_t i = static_cast<size_t>(y) * perRow_ + l;
-        return (words_[i >> 6] >> (i & 63)) & 1;
+        return (bits_[i >> 6] >> (i & 63)) & 1;
     }
-    /// Sets the bit when `on`; otherwise does nothing (lets the caller skip a branch).
-    void set(int y, int l, bool on = true) {
+    void set(int y, int l) {
         size_t i = static_cast<size_t>(y) * perRow_ + l;
-        uint64_t& word = words_[i >> 6];
-        if (word == 0 && on) touched_.push_back(i >> 6);
-        word |= uint64_t(on) << (i & 63);
+        bits_[i >> 6] |= uint64_t(1) << (i & 63);
     }
 
 private:
-    static std::vector<uint64_t>& scratch() {
-        thread_local std::vector<uint64_t> words;
-        return words;
-    }
     int perRow_;
-    std::vector<uint64_t>& words_;
-    std::vector<size_t> touched_;
+    std::vector<uint64_t> bits_;
 };
 
-/// Calls found(l) for every link l in row y (0 … h - 1) where opacity changes, left to right.
-template <typename F>
-void scanRow(const Bits& bits, int y, F&& found) {
-    const uint64_t* row = bits.row(y);
-    uint64_t carry = 0;
-    for (int k = 0; k < bits.wordsPerRow(); ++k) {
-        const uint64_t word = row[k];
-        // Bit j differs from bit j - 1: the link between samples j - 2 and j - 1.
-        uint64_t changes = word ^ (word << 1 | carry);
-        carry = word >> 63;
-        while (changes) {
-            found(k * 64 + __builtin_ctzll(changes) - 1);
-            changes &= changes - 1;
+/// Calls found(l) for every link l in row y where opacity changes, left to right.
+template <int Step, typename F>
+void scanRow(const Mask<Step>& mask, int y, F&& found) {
+    const uint8_t* row = mask.row(y);
+    const int w = mask.width();
+    const int t = mask.threshold();
+    bool prev = false;
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (Step == 1) {
+        // 64 texels a round as a bit mask (bit i: texel x + i is opaque); opacity changes are
+        // where a bit differs from the one before it.
+        const __m128i tv = _mm_set1_epi8(static_cast<char>(t));
+        auto bits16 = [&](int at) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+            return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, tv), v))) & 0xFFFF);
+        };
+        auto report = [&](uint64_t bits, int lastBit) {
+            const uint64_t lanes = lastBit == 63 ? ~uint64_t(0) : (uint64_t(1) << (lastBit + 1)) - 1;
+            uint64_t changes = (bits ^ (bits << 1 | uint64_t(prev))) & lanes;
+            prev = (bits >> lastBit) & 1;
+            while (changes) {
+                found(x + __builtin_ctzll(changes));
+                changes &= changes - 1;
+            }
+        };
+        for (; x + 64 <= w; x += 64) report(bits16(x) | bits16(x + 16) << 16 | bits16(x + 32) << 32 | bits16(x + 48) << 48, 63);
+        for (; x + 16 <= w; x += 16) report(bits16(x), 15);
+    }
+#endif
+    for (; x < w; ++x) {
+        bool cur = row[static_cast<size_t>(x) * Step] >= t;
+        if (cur != prev) {
+            found(x);
+            prev = cur;
         }
     }
+    if (prev) found(w);
 }
 
 // Corner c of a cell: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left. Edge e runs
-// from corner e to corner (e + 1) % 4.
+// from corner e to corner (e + 1) % 4. A cell's case has bit c set when corner c is opaque.
 constexpr int kDx[4] = {0, 1, 1, 0};
 constexpr int kDy[4] = {0, 0, 1, 1};
 constexpr int8_t kNoCrossing = -1;
 constexpr int8_t kSaddle = 4;
 
-/// 1 / d for d = -255 … 255 at [d + 255] (0 is never asked for: a crossing has two sides).
-const std::array<double, 511> kInverse = [] {
-    std::array<double, 511> table{};
-    for (int d = -255; d <= 255; ++d) table[d + 255] = d == 0 ? 0 : 1.0 / d;
-    return table;
-}();
-
-/// A cell's case as the walk reads it: bits 0, 1 the top pair, bits 2, 3 the bottom pair (left
-/// first). In corner order (bit c for corner c) that is:
-constexpr int cornerCase(int pairs) {
-    return (pairs & 1) | (pairs & 2) | ((pairs >> 3) & 1) << 2 | ((pairs >> 2) & 1) << 3;
-}
-
-/// kExit[pairs][entry]: the edge by which a contour that came in through `entry` leaves.
+/// kExit[case][entry]: the edge by which a contour that came in through `entry` leaves.
 constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
     std::array<std::array<int8_t, 4>, 16> table{};
-    for (int pairs = 0; pairs < 16; ++pairs)
+    for (int code = 0; code < 16; ++code)
         for (int entry = 0; entry < 4; ++entry) {
-            const int code = cornerCase(pairs);
             auto crosses = [&](int e) { return ((code >> e) & 1) != ((code >> ((e + 1) % 4)) & 1); };
             int8_t exit = kNoCrossing;
             if (crosses(entry)) {
@@ -216,7 +123,7 @@ constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
                         if (e != entry && crosses(e)) exit = int8_t(e);
                 }
             }
-            table[pairs][entry] = exit;
+            table[code][entry] = exit;
         }
     return table;
 }();
@@ -224,43 +131,51 @@ constexpr std::array<std::array<int8_t, 4>, 16> kExit = [] {
 /// Follows one contour from the crossing on row y, link l, marking the horizontal links it
 /// passes. Returns false (and a partial path) only if the walk fails to close.
 template <int Step>
-bool followContour(const Alpha<Step>& alpha, const Bits& bits, int y, int l, LinkBits& visited,
-                   std::vector<Vec2>& path) {
-    const int threshold = alpha.threshold();
+bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std::vector<Vec2>& path) {
+    const int threshold = mask.threshold();
     const double iso = threshold - 0.5;
-    const int w = alpha.width(), h = alpha.height();
+    const int w = mask.width(), h = mask.height();
     const int startX = l - 1, startY = y;
     int cx = startX, cy = startY;
     int entry = kTop;
     const size_t limit = 4 * (static_cast<size_t>(w) + 2) * (static_cast<size_t>(h) + 2);
-    const Bits::Reader reader(bits);
     for (size_t steps = 0; steps < limit; ++steps) {
-        const unsigned pairs = reader.pair(cx, cy) | reader.pair(cx, cy + 1) << 2;
-        int exit = kExit[pairs][entry];
+        int a[4];
+        if (static_cast<unsigned>(cx) < static_cast<unsigned>(mask.width() - 1) &&
+            static_cast<unsigned>(cy) < static_cast<unsigned>(mask.height() - 1)) {
+            // Inside the picture (nearly every step): no bounds to check.
+            const uint8_t* top = mask.row(cy) + static_cast<size_t>(cx) * Step;
+            const uint8_t* bottom = mask.row(cy + 1) + static_cast<size_t>(cx) * Step;
+            a[0] = top[0];
+            a[1] = top[Step];
+            a[2] = bottom[Step];
+            a[3] = bottom[0];
+        } else {
+            // The ring of samples round the picture is transparent.
+            for (int c = 0; c < 4; ++c) a[c] = mask.at(cx + kDx[c], cy + kDy[c]);
+        }
+        const int code = (a[0] >= threshold) | (a[1] >= threshold) << 1 | (a[2] >= threshold) << 2 |
+                         (a[3] >= threshold) << 3;
+        int exit = kExit[code][entry];
         if (exit == kSaddle) {
             // The cell's centre decides: an opaque centre joins the opaque corners (diagonal
             // neighbours are one region), cutting off the transparent ones, and vice versa.
-            int sum = 0;
-            for (int c = 0; c < 4; ++c) sum += alpha.at(cx + kDx[c], cy + kDy[c]);
-            const bool centreIn = sum >= 4 * threshold - 2;
-            const bool entryCornerIn = (cornerCase(int(pairs)) >> entry) & 1;
-            const int cut = (entryCornerIn != centreIn) ? entry : (entry + 1) % 4;
+            bool centreIn = a[0] + a[1] + a[2] + a[3] >= 4 * threshold - 2;
+            bool entryCornerIn = (code >> entry) & 1;
+            int cut = (entryCornerIn != centreIn) ? entry : (entry + 1) % 4;
             exit = (cut == entry) ? (entry + 3) % 4 : cut;
         }
         if (exit < 0) return false;
-        // Where on the exit edge: off the walk's critical path, so the alpha reads may check bounds.
         const int c0 = exit, c1 = (exit + 1) % 4;
-        const int a0 = alpha.at(cx + kDx[c0], cy + kDy[c0]), a1 = alpha.at(cx + kDx[c1], cy + kDy[c1]);
-        const double t = (iso - a0) * kInverse[a1 - a0 + 255];
+        const double t = (iso - a[c0]) / double(a[c1] - a[c0]);
         const double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
         path.push_back({x0 + t * (kDx[c1] - kDx[c0]), y0 + t * (kDy[c1] - kDy[c0])});
-        // Leaving by the top or the bottom passes a horizontal link: mark it. Written without
-        // branches: which way a contour turns is a coin toss for the processor's predictor.
-        const bool horizontal = (exit & 1) == 0;
-        visited.set(std::clamp(cy + (exit >> 1), 0, h - 1), cx + 1, horizontal);
-        cx += (exit == kRight) - (exit == kLeft);
-        cy += (exit == kBottom) - (exit == kTop);
-        entry = (exit + 2) & 3;
+        switch (exit) {
+            case kTop: visited.set(cy, cx + 1); --cy; entry = kBottom; break;
+            case kBottom: visited.set(cy + 1, cx + 1); ++cy; entry = kTop; break;
+            case kRight: ++cx; entry = kLeft; break;
+            default: --cx; entry = kRight; break;
+        }
         if (cx == startX && cy == startY && entry == kTop) return true;
     }
     return false;
@@ -290,10 +205,12 @@ void restoreCorners(std::vector<Vec2>& path) {
         }
         return false;
     };
+    Vec2 at;
+    size_t first = 0;
+    while (first < n && !corner(first, at)) ++first;
+    if (first == n) return;
     std::vector<Vec2> out;
     out.reserve(n);
-    Vec2 at;
-    // A corner on the last step also takes the place of the first point.
     const bool lastIsCorner = corner(n - 1, at);
     for (size_t k = lastIsCorner ? 1 : 0; k < n; ++k) {
         if (corner(k, at)) {
@@ -339,18 +256,11 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
         int best = -1;
         double bestD = -1;
         for (int i = s.from + 1; i < s.to; ++i) {
+            // Distance to the segment (not the line): clamped, without branches.
             const double px = path[i].x - a.x, py = path[i].y - a.y;
-            const double along = px * dx + py * dy;
-            double d;
-            if (along <= 0) {
-                d = px * px + py * py;
-            } else if (along >= len2) {
-                const double qx = path[i].x - b.x, qy = path[i].y - b.y;
-                d = qx * qx + qy * qy;
-            } else {
-                const double across = px * dy - py * dx;
-                d = across * across * inv;
-            }
+            const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) * inv));
+            const double ex = px - t * dx, ey = py - t * dy;
+            const double d = ex * ex + ey * ey;
             if (d > bestD) {
                 bestD = d;
                 best = i;
@@ -387,17 +297,16 @@ std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height
         return result;
     }
     int threshold = static_cast<int>(cut(options.alphaThreshold, 1, 255));
-    Alpha<Step> mask(alpha, width, height, stride, threshold);
-    Bits bits(mask);
+    Mask<Step> mask(alpha, width, height, stride, threshold);
     LinkBits visited(width, height);
     std::vector<Vec2> path;
     bool failed = false;
     for (int y = 0; y < height; ++y) {
-        scanRow(bits, y, [&](int l) {
+        scanRow(mask, y, [&](int l) {
             if (visited.test(y, l)) return;
-            bool outer = bits.on(l, y);
+            bool outer = mask.on(l, y);
             path.clear();
-            if (!followContour(mask, bits, y, l, visited, path)) {
+            if (!followContour(mask, y, l, visited, path)) {
                 failed = true;
                 return;
             }
@@ -418,13 +327,10 @@ std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height
 }  // namespace
 
 double signedArea(const std::vector<Vec2>& outline) {
-    double twice = 0;
     const size_t n = outline.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Vec2& a = outline[i];
-        const Vec2& b = outline[(i + 1) % n];
-        twice += a.x * b.y - b.x * a.y;
-    }
+    if (n < 3) return 0;
+    double twice = outline[n - 1].x * outline[0].y - outline[0].x * outline[n - 1].y;
+    for (size_t i = 0; i + 1 < n; ++i) twice += outline[i].x * outline[i + 1].y - outline[i + 1].x * outline[i].y;
     return twice / 2;
 }
 

@@ -54,9 +54,12 @@ TEST_F(Startup, ATouchDismissesTheCardAndAdvancesTheFrontierBeyondIt) {
     EXPECT_EQ(before["currentLevelIndex"], 2);
     EXPECT_EQ(before["lastLevelAbs"], 1);
 
-    auto dump = run("20 down 200 300\n25 up\n", "--frames 60");
+    auto dump = run("20 down 200 300\n25 up\n30 dump " + (root / "gone.json").string() + "\n", "--frames 60");
     ASSERT_FALSE(dump.is_null()) << output;
-    EXPECT_EQ(dump["gameState"], "none");
+    std::ifstream goneFile(root / "gone.json");
+    auto gone = nlohmann::json::parse(goneFile);
+    EXPECT_EQ(gone["gameState"], "none") << "between the card and the strip";
+    EXPECT_EQ(dump["gameState"], "holding") << "200 ms after the touch the hand brings a strip";
     EXPECT_EQ(dump["titleCard"]["visible"], false);
     EXPECT_EQ(dump["lastLevelAbs"], 2);
     EXPECT_EQ(dump["lastLevelRel"], 1);
