@@ -256,11 +256,18 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
         int best = -1;
         double bestD = -1;
         for (int i = s.from + 1; i < s.to; ++i) {
-            // Distance to the segment (not the line): clamped, without branches.
             const double px = path[i].x - a.x, py = path[i].y - a.y;
-            const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) * inv));
-            const double ex = px - t * dx, ey = py - t * dy;
-            const double d = ex * ex + ey * ey;
+            const double along = px * dx + py * dy;
+            double d;
+            if (along <= 0) {
+                d = px * px + py * py;
+            } else if (along >= len2) {
+                const double qx = path[i].x - b.x, qy = path[i].y - b.y;
+                d = qx * qx + qy * qy;
+            } else {
+                const double across = px * dy - py * dx;
+                d = across * across * inv;
+            }
             if (d > bestD) {
                 bestD = d;
                 best = i;

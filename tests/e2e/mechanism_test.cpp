@@ -1,0 +1,104 @@
+// The strip, the hand and the pan, the victory rule and the victory screen, driven through
+// the real game with scripted touches on the virtual clock.
+#include "game_runner.h"
+
+namespace morvel::e2e {
+namespace {
+
+using Mechanism = GameRun;
+
+/// Dismisses the first title card at frame 10; the hand then brings the strip at frame 21 and
+/// arrives at frame 59 (630 ms later).
+const std::string kDismiss = "10 down 200 300\n11 up\n";
+/// A toss that lands the strip on the pancake of position 1 (seed 7).
+const std::string kWinningToss = kDismiss + "70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+
+nlohmann::json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST_F(Mechanism, ATossWinsPositionOneAndTheNextTapShowsPositionTwo) {
+    std::string script = kWinningToss + "290 dump " + (root / "won.json").string() + "\n" +
+                         "300 down 40 40\n302 up\n310 dump " + (root / "next.json").string() + "\n";
+    auto dump = run(script, "--frames 320", /*draw=*/true);
+    ASSERT_FALSE(dump.is_null()) << output;
+    auto won = readJson(root / "won.json");
+    EXPECT_EQ(won["gameState"], "victory");
+    EXPECT_EQ(won["victory"]["title"], "Morvel \xE2\x80\x93 The Game");
+    EXPECT_EQ(won["victory"]["tagline"], "Morvel on Pancake");
+    std::string photo = won["victory"]["photo"];
+    EXPECT_TRUE(fs::exists(photo)) << photo;
+    EXPECT_EQ(fs::path(photo).filename(), "img.jpg");
+    EXPECT_EQ(won["finishedLevels"], nlohmann::json::array({9}));
+    EXPECT_EQ(won["lastLevelAbs"], 2);
+    EXPECT_TRUE(documentExists("qBinNew.json"));
+    EXPECT_TRUE(documentExists("flev.json"));
+    EXPECT_EQ(readDocument("flev.json")[8], true);
+
+    auto next = readJson(root / "next.json");
+    EXPECT_EQ(next["gameState"], "hack");
+    EXPECT_EQ(next["currentLevelIndex"], 2);
+    EXPECT_EQ(next["titleCard"]["headline"], "Vuve Varu #2");
+    EXPECT_EQ(next["titleCard"]["lines"][1], "Bread.");
+}
+
+TEST_F(Mechanism, SameScriptSameStateHashFrameForFrame) {
+    std::string script = kWinningToss;
+    for (int f = 20; f <= 260; f += 40) script += std::to_string(f) + " dump " + (root / ("a" + std::to_string(f))).string() + "\n";
+    auto a = run(script, "--frames 260");
+    std::vector<std::string> hashes;
+    for (int f = 20; f <= 260; f += 40) hashes.push_back(readJson(root / ("a" + std::to_string(f)))["stateHash"]);
+    fs::remove_all(documents());
+    auto b = run(script, "--frames 260");
+    ASSERT_FALSE(a.is_null());
+    ASSERT_FALSE(b.is_null());
+    for (size_t i = 0; i < hashes.size(); ++i)
+        EXPECT_EQ(readJson(root / ("a" + std::to_string(20 + 40 * i)))["stateHash"], hashes[i]);
+    EXPECT_EQ(a["stateHash"], b["stateHash"]);
+    EXPECT_EQ(a["strip"], b["strip"]);
+}
+
+TEST_F(Mechanism, AFingerDownWhenTheHandArrivesReleasesAtOnce) {
+    std::string script = kDismiss + "40 down 200 300\n58 dump " + (root / "before.json").string() + "\n" +
+                         "60 dump " + (root / "after.json").string() + "\n";
+    auto dump = run(script, "--frames 62");
+    ASSERT_FALSE(dump.is_null()) << output;
+    EXPECT_EQ(readJson(root / "before.json")["gameState"], "holding");
+    EXPECT_EQ(readJson(root / "after.json")["gameState"], "playing");
+}
+
+TEST_F(Mechanism, ATapDuringTheSlideOnlySwingsThePan) {
+    std::string script = kDismiss + "30 dump " + (root / "rest.json").string() + "\n" + "40 down 200 300\n" +
+                         "50 dump " + (root / "up.json").string() + "\n" + "52 up\n";
+    auto dump = run(script, "--frames 90");
+    ASSERT_FALSE(dump.is_null()) << output;
+    EXPECT_EQ(dump["gameState"], "holding") << "the hand still holds the strip";
+    auto rest = readJson(root / "rest.json"), up = readJson(root / "up.json");
+    EXPECT_GT(rest["panAngle"].get<double>(), 10) << "the pan rests tilted down to the right";
+    EXPECT_LT(up["panAngle"].get<double>(), 0) << "a finger down swings it up";
+}
+
+TEST_F(Mechanism, TheFirstStripWaitsInTheHandAndAStripOffTheScreenIsReplacedAtOnce) {
+    // Released and left alone, the strip slides off the tilted pan and out at the bottom.
+    auto dump = run(kDismiss + "70 down 200 300\n71 up\n80 dump " + (root / "released.json").string() + "\n",
+                    "--frames 400");
+    ASSERT_FALSE(dump.is_null()) << output;
+    auto released = readJson(root / "released.json");
+    EXPECT_EQ(released["gameState"], "playing");
+    EXPECT_EQ(released["morvelCount"], 1);
+    EXPECT_GE(dump["morvelCount"].get<int>(), 2);
+    EXPECT_EQ(dump["gameState"], "holding") << "the new strip is in the hand at once";
+    EXPECT_EQ(readDocument("count.json"), dump["morvelCount"]);
+}
+
+TEST_F(Mechanism, TheSimulatorsSpaceKeyWinsTheLevel) {
+    auto dump = run(kDismiss + "70 down 200 300\n71 up\n75 key space\n", "--frames 120 --simulator");
+    ASSERT_FALSE(dump.is_null()) << output;
+    EXPECT_EQ(dump["gameState"], "victory");
+    auto plain = run(kDismiss + "70 down 200 300\n71 up\n75 key space\n", "--frames 120");
+    EXPECT_NE(plain["gameState"], "victory");
+}
+
+}  // namespace
+}  // namespace morvel::e2e
