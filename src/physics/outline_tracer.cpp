@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +22,7 @@ namespace {
 // edges give sub-texel outlines; a hard 0/255 edge lands exactly on the texel border.
 enum Edge { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 
+/// The alpha bytes of a picture, Step bytes apart in a row, and the opacity threshold.
 template <int Step>
 class Mask {
 public:
@@ -32,6 +34,7 @@ public:
     int threshold() const { return threshold_; }
     const uint8_t* row(int y) const { return alpha_ + static_cast<size_t>(y) * stride_; }
 
+    /// 0 outside the picture.
     int at(int x, int y) const {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
         return row(y)[static_cast<size_t>(x) * Step];
@@ -44,21 +47,39 @@ private:
 };
 
 /// One bit per horizontal link: row y, link l between samples l - 1 and l (l = 0 … w).
+/// The words live on between traces: handing a fresh half megabyte back and forth with the
+/// system on every trace costs more than the tracing. Only the span of words a trace touched
+/// is cleared after it.
 class LinkBits {
 public:
-    LinkBits(int width, int height) : perRow_(width + 1), bits_((static_cast<size_t>(perRow_) * height + 63) / 64, 0) {}
+    LinkBits(int width, int height) : perRow_(width + 1), words_(scratch()) {
+        size_t need = (static_cast<size_t>(perRow_) * height + 63) / 64;
+        if (words_.size() < need) words_.assign(need, 0);
+    }
+    ~LinkBits() {
+        if (low_ <= high_) std::fill(words_.begin() + long(low_), words_.begin() + long(high_) + 1, 0);
+    }
+    LinkBits(const LinkBits&) = delete;
+    LinkBits& operator=(const LinkBits&) = delete;
     bool test(int y, int l) const {
         size_t i = static_cast<size_t>(y) * perRow_ + l;
-        return (bits_[i >> 6] >> (i & 63)) & 1;
+        return (words_[i >> 6] >> (i & 63)) & 1;
     }
     void set(int y, int l) {
         size_t i = static_cast<size_t>(y) * perRow_ + l;
-        bits_[i >> 6] |= uint64_t(1) << (i & 63);
+        low_ = std::min(low_, i >> 6);
+        high_ = std::max(high_, i >> 6);
+        words_[i >> 6] |= uint64_t(1) << (i & 63);
     }
 
 private:
+    static std::vector<uint64_t>& scratch() {
+        thread_local std::vector<uint64_t> words;
+        return words;
+    }
     int perRow_;
-    std::vector<uint64_t> bits_;
+    std::vector<uint64_t>& words_;
+    size_t low_ = SIZE_MAX, high_ = 0;
 };
 
 /// Calls found(l) for every link l in row y where opacity changes, left to right.
@@ -141,8 +162,8 @@ bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std:
     const size_t limit = 4 * (static_cast<size_t>(w) + 2) * (static_cast<size_t>(h) + 2);
     for (size_t steps = 0; steps < limit; ++steps) {
         int a[4];
-        if (static_cast<unsigned>(cx) < static_cast<unsigned>(mask.width() - 1) &&
-            static_cast<unsigned>(cy) < static_cast<unsigned>(mask.height() - 1)) {
+        if (static_cast<unsigned>(cx) < static_cast<unsigned>(w - 1) &&
+            static_cast<unsigned>(cy) < static_cast<unsigned>(h - 1)) {
             // Inside the picture (nearly every step): no bounds to check.
             const uint8_t* top = mask.row(cy) + static_cast<size_t>(cx) * Step;
             const uint8_t* bottom = mask.row(cy + 1) + static_cast<size_t>(cx) * Step;
@@ -206,11 +227,13 @@ void restoreCorners(std::vector<Vec2>& path) {
         return false;
     };
     Vec2 at;
+    // Soft outlines seldom have any: look before copying.
     size_t first = 0;
     while (first < n && !corner(first, at)) ++first;
     if (first == n) return;
     std::vector<Vec2> out;
     out.reserve(n);
+    // A corner on the last step also takes the place of the first point.
     const bool lastIsCorner = corner(n - 1, at);
     for (size_t k = lastIsCorner ? 1 : 0; k < n; ++k) {
         if (corner(k, at)) {
@@ -241,7 +264,7 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
     }
     std::vector<char> keep(n, 0);
     keep[0] = keep[far] = 1;
-    struct Span { int from, to; };  // indices into the path, to may exceed n (wraps)
+    struct Span { int from, to; };  // indices into the path; to = n stands for point 0
     std::vector<Span> stack{{0, far}, {far, n}};
     int bestAny = -1;
     double bestAnyD = -1;

@@ -24,9 +24,12 @@ struct TraceOptions {
 /// start strideBytes apart. Texel coordinates with (0, 0) at the top-left corner of the
 /// picture and y down; texel (i, j) covers [i, i+1] × [j, j+1]. Each outline is closed (the
 /// last point is not repeated), has at least 3 points, and winds clockwise on screen (positive
-/// shoelace area with y down); holes wind the other way. Regions touching diagonally count as
-/// one. Outlines come in the order their top rows appear (top first, then left to right);
-/// a hole follows later. Empty or invalid input gives no outline.
+/// shoelace area with y down); holes wind the other way. Texels that touch only at a corner
+/// belong together when the four texels there average at least the threshold (always, for a
+/// hard 0/255 mask at the default threshold). Outlines come in the order their top rows appear
+/// (top first, then left to right). Hard edges keep square corners. Empty or invalid input
+/// gives no outline (invalid input with a log line). Single-threaded per call; keeps a scratch
+/// buffer of about width × height / 8 bytes per thread between calls.
 std::vector<std::vector<Vec2>> traceOutlines(const uint8_t* alpha, int width, int height, int strideBytes,
                                              const TraceOptions& options = {});
 
