@@ -174,6 +174,7 @@ FixtureId World::Impl::attach(b2Body* b, const b2FixtureDef& def, uint64_t userD
     FixtureSlot& slot = fixtures.at(index);
     slot.userData = userData;
     slot.fixture = b->CreateFixture(&d);
+    if (d.density > 0) refreshSprings(b);
     return {index, slot.generation};
 }
 
@@ -391,7 +392,11 @@ void World::setAngularDamping(BodyId body, double damping) {
 
 void World::setType(BodyId body, BodyType type) {
     impl_->whenUnlocked([this, body, type] {
-        if (b2Body* b = impl_->body(body)) b->SetType(toB2(type));
+        if (b2Body* b = impl_->body(body)) {
+            b->SetType(toB2(type));
+            // A body made dynamic gains its mass only now: its touch joints' springs follow.
+            impl_->refreshSprings(b);
+        }
     });
 }
 

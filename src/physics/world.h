@@ -104,8 +104,11 @@ struct TouchJointDef {
     BodyId body;
     /// The point of the body that is grabbed, stage units, world coordinates at creation.
     Vec2 anchor;
-    /// Newtons; negative means 1000 × the body's mass (kg) — a firm grab that still gives.
+    /// Newtons; negative means 1000 × the body's mass (kg) at creation — a firm grab that
+    /// still gives (0 for a body that is not dynamic yet).
     double maxForce = -1;
+    /// The spring; its stiffness follows the body's mass whenever that changes (setType, new
+    /// fixtures), so a joint made on a kinematic body pulls once the body turns dynamic.
     double frequencyHz = 5;
     double dampingRatio = 0.7;
 };

@@ -121,6 +121,8 @@ struct World::Impl {
     bool finite(const char* what, std::initializer_list<double> values) const;
     FixtureId attach(b2Body* body, const b2FixtureDef& def, uint64_t userData);
     void freeJointSlot(b2Joint* joint);
+    /// Touch joints on the body turn their frequency into stiffness again (its mass changed).
+    void refreshSprings(b2Body* body);
     void destroyBodyNow(BodyId id);
     void destroyJointNow(JointId id);
     void record(b2Contact* contact, ContactEvent::Phase phase);

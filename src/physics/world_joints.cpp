@@ -31,6 +31,17 @@ void applySpring(b2MouseJoint* j, double hz, double ratio) {
 
 }  // namespace
 
+void World::Impl::refreshSprings(b2Body* body) {
+    for (b2JointEdge* je = body->GetJointList(); je; je = je->next) {
+        auto* j = asTouch(je->joint);
+        if (!j || j->GetBodyB() != body) continue;
+        uint32_t index = static_cast<uint32_t>(j->GetUserData().pointer);
+        if (index == 0) continue;
+        const JointSlot& slot = joints.at(index);
+        applySpring(j, slot.frequencyHz, slot.dampingRatio);
+    }
+}
+
 void World::Impl::destroyJointNow(JointId id) {
     JointSlot* s = joints.find(id.index, id.generation);
     if (!s) return;

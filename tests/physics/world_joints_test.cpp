@@ -117,6 +117,26 @@ TEST(TouchJoints, FrequencyAndDampingSetTheSpring) {
     EXPECT_GT(weak, 50);
 }
 
+TEST(TouchJoints, AJointMadeOnAKinematicBodyPullsOnceItTurnsDynamic) {
+    // The strip's segments are kinematic until the first strip is handed out: the hand's
+    // grip, made then, must hold segment 1 once it is dynamic.
+    World world;
+    BodyDef def;
+    def.type = BodyType::Kinematic;
+    BodyId segment = world.createBody(def);
+    world.addBox(segment, 16, 20, {});
+    TouchJointDef grip;
+    grip.body = segment;
+    grip.frequencyHz = 1000;
+    grip.maxForce = 100;
+    JointId hand = world.createTouchJoint(grip);
+    world.setType(segment, BodyType::Dynamic);
+    world.setTarget(hand, {0, -30});
+    stepSeconds(world, 0.5);
+    EXPECT_NEAR(world.position(segment).y, -30, 1);
+    EXPECT_NEAR(world.position(segment).x, 0, 1);
+}
+
 TEST(Joints, DestroyedWithTheirBodiesAndAloneAndDeadIdsAreIgnored) {
     Pendulum p(true);
     JointId hinge = p.hinge;
