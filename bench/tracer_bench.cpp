@@ -22,48 +22,48 @@ using namespace morvel::physics;
 
 namespace {
 
-struct MaskSpec {
+struct MaskShape {
     int size;
     int blobs;
     std::string name() const { return std::to_string(size) + "/" + std::to_string(blobs) + (blobs == 1 ? " blob" : " blobs"); }
 };
 
-const MaskSpec kMasks[] = {{1000, 1}, {1000, 25}, {2048, 1}, {2048, 25}};
+const MaskShape kMasks[] = {{1000, 1}, {1000, 25}, {2048, 1}, {2048, 25}};
 constexpr double kCoarseness = 5;
 
 /// Round-ish blobs on a grid with wobbly rims and a two-texel antialiased edge, like the
 /// game's object pictures.
-const std::vector<uint8_t>& mask(const MaskSpec& spec) {
+const std::vector<uint8_t>& mask(const MaskShape& shape) {
     static std::map<std::pair<int, int>, std::vector<uint8_t>> cache;
-    auto& m = cache[{spec.size, spec.blobs}];
+    auto& m = cache[{shape.size, shape.blobs}];
     if (!m.empty()) return m;
-    m.assign(size_t(spec.size) * spec.size, 0);
-    const int grid = int(std::lround(std::sqrt(double(spec.blobs))));
-    const double cell = double(spec.size) / grid;
+    m.assign(size_t(shape.size) * shape.size, 0);
+    const int grid = int(std::lround(std::sqrt(double(shape.blobs))));
+    const double cell = double(shape.size) / grid;
     for (int gy = 0; gy < grid; ++gy)
         for (int gx = 0; gx < grid; ++gx) {
             const double cx = (gx + 0.5) * cell, cy = (gy + 0.5) * cell, r0 = 0.36 * cell;
             const double phase = 0.7 * (gx + 3 * gy);
             const int x0 = int(cx - cell / 2), x1 = int(cx + cell / 2), y0 = int(cy - cell / 2), y1 = int(cy + cell / 2);
-            for (int y = std::max(0, y0); y < std::min(spec.size, y1); ++y)
-                for (int x = std::max(0, x0); x < std::min(spec.size, x1); ++x) {
+            for (int y = std::max(0, y0); y < std::min(shape.size, y1); ++y)
+                for (int x = std::max(0, x0); x < std::min(shape.size, x1); ++x) {
                     double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
                     double th = std::atan2(dy, dx);
                     double r = r0 * (1 + 0.12 * std::sin(3 * th + phase) + 0.06 * std::sin(7 * th));
                     double a = cut((r - std::hypot(dx, dy)) / 2 + 0.5, 0, 1);
-                    m[size_t(y) * spec.size + x] = uint8_t(std::lround(a * 255));
+                    m[size_t(y) * shape.size + x] = uint8_t(std::lround(a * 255));
                 }
         }
     return m;
 }
 
-void tracerOurs(benchmark::State& state, MaskSpec spec) {
-    const auto& m = mask(spec);
+void tracerOurs(benchmark::State& state, MaskShape shape) {
+    const auto& m = mask(shape);
     TraceOptions options;
     options.coarseness = kCoarseness;
     size_t outlines = 0, points = 0;
     for (auto _ : state) {
-        auto result = traceOutlines(m.data(), spec.size, spec.size, spec.size, options);
+        auto result = traceOutlines(m.data(), shape.size, shape.size, shape.size, options);
         outlines = result.size();
         points = 0;
         for (const auto& o : result) points += o.size();
@@ -76,9 +76,9 @@ void tracerOurs(benchmark::State& state, MaskSpec spec) {
 #ifdef MORVEL_BENCH_OPENCV
 /// findContours(EXTERNAL, SIMPLE) + approxPolyDP(5) per contour; with `threshold` the alpha
 /// >= 128 test is part of the timed work (as it is in ours), without it the mask comes binary.
-void tracerOpenCv(benchmark::State& state, MaskSpec spec, bool threshold) {
-    const auto& m = mask(spec);
-    cv::Mat alpha(spec.size, spec.size, CV_8UC1, const_cast<uint8_t*>(m.data()));
+void tracerOpenCv(benchmark::State& state, MaskShape shape, bool threshold) {
+    const auto& m = mask(shape);
+    cv::Mat alpha(shape.size, shape.size, CV_8UC1, const_cast<uint8_t*>(m.data()));
     cv::Mat ready;
     cv::threshold(alpha, ready, 127, 255, cv::THRESH_BINARY);
     size_t outlines = 0, points = 0;
@@ -192,12 +192,12 @@ int main(int argc, char** argv) {
 #ifdef MORVEL_BENCH_OPENCV
     cv::setNumThreads(1);
 #endif
-    for (const MaskSpec& spec : kMasks) {
-        benchmark::RegisterBenchmark(("trace/ours/" + spec.name()).c_str(), tracerOurs, spec)->Unit(benchmark::kMillisecond);
+    for (const MaskShape& shape : kMasks) {
+        benchmark::RegisterBenchmark(("trace/ours/" + shape.name()).c_str(), tracerOurs, shape)->Unit(benchmark::kMillisecond);
 #ifdef MORVEL_BENCH_OPENCV
-        benchmark::RegisterBenchmark(("trace/opencv/" + spec.name()).c_str(), tracerOpenCv, spec, true)
+        benchmark::RegisterBenchmark(("trace/opencv/" + shape.name()).c_str(), tracerOpenCv, shape, true)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("trace/opencv-binary/" + spec.name()).c_str(), tracerOpenCv, spec, false)
+        benchmark::RegisterBenchmark(("trace/opencv-binary/" + shape.name()).c_str(), tracerOpenCv, shape, false)
             ->Unit(benchmark::kMillisecond);
 #endif
     }
@@ -219,12 +219,12 @@ int main(int argc, char** argv) {
         auto it = collector.times.find(name);
         return it == collector.times.end() ? -1.0 : it->second;
     };
-    for (const MaskSpec& spec : kMasks) {
-        double ours = time("trace/ours/" + spec.name());
-        double cv = time("trace/opencv/" + spec.name());
-        double cvBinary = time("trace/opencv-binary/" + spec.name());
+    for (const MaskShape& shape : kMasks) {
+        double ours = time("trace/ours/" + shape.name());
+        double cv = time("trace/opencv/" + shape.name());
+        double cvBinary = time("trace/opencv-binary/" + shape.name());
         if (ours < 0) continue;
-        std::printf("%-16s %10.3f", spec.name().c_str(), ours);
+        std::printf("%-16s %10.3f", shape.name().c_str(), ours);
         for (double theirs : {cv, cvBinary}) {
             if (theirs > 0)
                 std::printf(" %*.3f %8.2f", theirs == cv ? 10 : 14, theirs, ours / theirs);

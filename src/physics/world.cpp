@@ -178,11 +178,18 @@ FixtureId World::Impl::attach(b2Body* b, const b2FixtureDef& def, uint64_t userD
     return {index, slot.generation};
 }
 
+/// Box2D asserts on negative mass and breaks on negative friction: such values become 0.
+float nonNegative(const char* what, double v) {
+    if (std::isfinite(v) && v >= 0) return float(v);
+    log("_physics", what, v, "is not a number of 0 or more: 0 is used");
+    return 0;
+}
+
 b2FixtureDef toB2(const FixtureDef& def) {
     b2FixtureDef d;
-    d.density = float(def.density);
-    d.friction = float(def.friction);
-    d.restitution = float(def.bounce);
+    d.density = nonNegative("density", def.density);
+    d.friction = nonNegative("friction", def.friction);
+    d.restitution = nonNegative("bounce", def.bounce);
     d.isSensor = def.isSensor;
     d.filter.groupIndex = def.groupIndex;
     d.filter.categoryBits = def.categoryBits;
@@ -194,7 +201,9 @@ World::World(Vec2 gravityMps2) : impl_(std::make_unique<Impl>(gravityMps2)) {}
 
 World::~World() = default;
 
-void World::setGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(float(g.x), float(g.y))); }
+void World::setGravity(Vec2 g) {
+    if (impl_->finite("setGravity", {g.x, g.y})) impl_->world.SetGravity(b2Vec2(float(g.x), float(g.y)));
+}
 
 Vec2 World::gravity() const {
     b2Vec2 g = impl_->world.GetGravity();
@@ -242,9 +251,9 @@ BodyId World::createBody(const BodyDef& def) {
     d.linearVelocity = toB2(def.linearVelocity);
     d.angularVelocity = toRad(def.angularVelocityDeg);
     d.bullet = def.bullet;
-    d.linearDamping = float(def.linearDamping);
-    d.angularDamping = float(def.angularDamping);
-    d.gravityScale = float(def.gravityScale);
+    d.linearDamping = nonNegative("linearDamping", def.linearDamping);
+    d.angularDamping = nonNegative("angularDamping", def.angularDamping);
+    d.gravityScale = std::isfinite(def.gravityScale) ? float(def.gravityScale) : 1.0f;
     d.fixedRotation = def.fixedRotation;
     d.awake = def.awake;
     d.enabled = def.enabled;
@@ -353,6 +362,7 @@ bool World::isEnabled(BodyId body) const {
 }
 
 void World::setGravityScale(BodyId body, double scale) {
+    if (!impl_->finite("setGravityScale", {scale})) return;
     if (b2Body* b = impl_->body(body)) b->SetGravityScale(float(scale));
 }
 
@@ -383,11 +393,11 @@ bool World::isFixedRotation(BodyId body) const {
 }
 
 void World::setLinearDamping(BodyId body, double damping) {
-    if (b2Body* b = impl_->body(body)) b->SetLinearDamping(float(damping));
+    if (b2Body* b = impl_->body(body)) b->SetLinearDamping(nonNegative("linearDamping", damping));
 }
 
 void World::setAngularDamping(BodyId body, double damping) {
-    if (b2Body* b = impl_->body(body)) b->SetAngularDamping(float(damping));
+    if (b2Body* b = impl_->body(body)) b->SetAngularDamping(nonNegative("angularDamping", damping));
 }
 
 void World::setType(BodyId body, BodyType type) {
@@ -427,12 +437,12 @@ void World::setSensor(BodyId body, bool sensor) {
 void World::setFriction(BodyId body, double friction) {
     // New contacts take it; ongoing ones keep their mixed value, as Box2D does.
     if (b2Body* b = impl_->body(body))
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(float(friction));
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(nonNegative("friction", friction));
 }
 
 void World::setBounce(BodyId body, double bounce) {
     if (b2Body* b = impl_->body(body))
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(float(bounce));
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(nonNegative("bounce", bounce));
 }
 
 Vec2 World::worldPoint(BodyId body, Vec2 local) const {

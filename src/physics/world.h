@@ -137,9 +137,10 @@ struct ContactEvent {
 };
 
 /// The simulated world in stage units. Single-threaded; not copyable.
-/// While a step runs (inside a contact callback) the world is locked: destroying bodies and
-/// joints, setTransform, setType, setEnabled and the like are queued and run right after the
-/// step, in call order; creating bodies, fixtures or joints is refused with a log line.
+/// While a step runs (inside a contact callback) the world is locked: destroyBody, destroyJoint,
+/// setTransform, setType, setEnabled and setFixedRotation are queued and run right after the
+/// step, in call order; creating bodies, fixtures or joints is refused with a log line. Other
+/// setters act at once.
 class World {
 public:
     /// gravityMps2 in metres per second squared, y down.

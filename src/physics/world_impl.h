@@ -140,5 +140,7 @@ private:
 };
 
 b2FixtureDef toB2(const FixtureDef& def);
+/// v when it is a finite number of 0 or more; else 0, with a log line naming what.
+float nonNegative(const char* what, double v);
 
 }  // namespace morvel::physics

@@ -69,7 +69,7 @@ JointId World::createRevoluteJoint(const RevoluteJointDef& def) {
     d.upperAngle = toRad(std::max(def.lowerDeg, def.upperDeg));
     d.enableMotor = def.enableMotor;
     d.motorSpeed = toRad(def.motorSpeedDeg);
-    d.maxMotorTorque = float(def.maxMotorTorque);
+    d.maxMotorTorque = nonNegative("maxMotorTorque", def.maxMotorTorque);
     d.collideConnected = def.collideConnected;
     uint32_t index = m.joints.acquire();
     d.userData.pointer = index;
@@ -112,6 +112,7 @@ void World::destroyJoint(JointId joint) {
 bool World::exists(JointId joint) const { return impl_->joint(joint) != nullptr; }
 
 void World::setLimits(JointId joint, double lowerDeg, double upperDeg) {
+    if (!impl_->finite("setLimits", {lowerDeg, upperDeg})) return;
     if (auto* j = asRevolute(impl_->joint(joint)))
         j->SetLimits(toRad(std::min(lowerDeg, upperDeg)), toRad(std::max(lowerDeg, upperDeg)));
 }
@@ -125,11 +126,12 @@ void World::enableMotor(JointId joint, bool on) {
 }
 
 void World::setMotorSpeed(JointId joint, double degPerSecond) {
+    if (!impl_->finite("setMotorSpeed", {degPerSecond})) return;
     if (auto* j = asRevolute(impl_->joint(joint))) j->SetMotorSpeed(toRad(degPerSecond));
 }
 
 void World::setMaxMotorTorque(JointId joint, double nm) {
-    if (auto* j = asRevolute(impl_->joint(joint))) j->SetMaxMotorTorque(float(nm));
+    if (auto* j = asRevolute(impl_->joint(joint))) j->SetMaxMotorTorque(nonNegative("maxMotorTorque", nm));
 }
 
 double World::jointAngleDeg(JointId joint) const {

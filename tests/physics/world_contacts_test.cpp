@@ -112,6 +112,8 @@ struct GroupCase {
     bool collide;
 };
 
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+
 class CollisionGroups : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(CollisionGroups, NegativeGroupsNeverMeetThemselves) {

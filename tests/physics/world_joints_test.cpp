@@ -52,6 +52,7 @@ TEST(RevoluteJoints, LimitsHoldTheSwingAndCanBeChanged) {
     Vec2 c = held.world.position(held.bar);
     EXPECT_NEAR(std::hypot(c.x, c.y), 30, 0.5);
 
+    held.world.setLimits(held.hinge, std::nan(""), 5);  // ignored, never handed to Box2D
     held.world.setLimits(held.hinge, 40, -40);  // either order
     stepSeconds(held.world, 1);
     EXPECT_NEAR(held.world.angleDeg(held.bar), 40, 2);

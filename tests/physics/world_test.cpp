@@ -58,6 +58,8 @@ struct SideCase {
     bool keptInside;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
+
 class ChainSides : public ::testing::TestWithParam<SideCase> {};
 
 TEST_P(ChainSides, SideDecidesWhetherAnOutlineHoldsBodiesIn) {
@@ -86,6 +88,8 @@ struct ChainCase {
     bool added;
     bool holdsABoxAtZero;  // the loop has an edge along y = 0 under x = 5
 };
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class DegenerateChains : public ::testing::TestWithParam<ChainCase> {};
 
@@ -204,6 +208,26 @@ TEST(WorldBodies, SettersChangeHowBodiesMove) {
     EXPECT_TRUE(world.isBullet(normal));
 }
 
+TEST(WorldBodies, ContinuousCollisionStopsFastBulletsAtThinWalls) {
+    // 3000 units/s is 50 units a step: without sweeping, a 4-unit ball jumps a 2-unit wall.
+    auto passes = [](bool continuous) {
+        World world({0, 0});
+        world.setContinuous(continuous);
+        testing::staticBox(world, {100, 0}, 2, 200);
+        BodyDef def;
+        def.type = BodyType::Dynamic;
+        def.bullet = true;
+        def.position = {7, 0};  // steps land at 57 and 107, either side of the wall
+        def.linearVelocity = {3000, 0};
+        BodyId ball = world.createBody(def);
+        world.addCircle(ball, {}, 2, {});
+        stepSeconds(world, 0.2);
+        return world.position(ball).x > 100;
+    };
+    EXPECT_FALSE(passes(true));
+    EXPECT_TRUE(passes(false));
+}
+
 TEST(WorldBodies, DefKeepsItsSettings) {
     World world;
     BodyDef def;
@@ -268,6 +292,24 @@ TEST(WorldBodies, NumbersThatAreNotFiniteAreRefused) {
     EXPECT_NEAR(world.position(b).y, 10, 1);  // the joint holds it where it was grabbed
     EXPECT_GE(log.lines.size(), 7u);
     EXPECT_TRUE(log.contains("setTransform"));
+
+    // Negative or missing material and damping would make Box2D assert: they become 0.
+    BodyDef heavy;
+    heavy.type = BodyType::Dynamic;
+    heavy.linearDamping = -3;
+    heavy.gravityScale = kNaN;
+    BodyId odd = world.createBody(heavy);
+    FixtureDef antimatter;
+    antimatter.density = -1;
+    antimatter.friction = kNaN;
+    antimatter.bounce = -0.5;
+    EXPECT_TRUE(world.addBox(odd, 10, 10, antimatter).valid());
+    world.setLinearDamping(odd, -1);
+    world.setGravity({kNaN, 0});
+    stepSeconds(world, 0.1);
+    EXPECT_TRUE(std::isfinite(world.position(odd).y));
+    EXPECT_NEAR(world.gravity().y, 9.8, 1e-6);
+    EXPECT_TRUE(log.contains("density"));
 }
 
 TEST(WorldShapes, PolygonsCirclesAndTheirMass) {
