@@ -70,8 +70,10 @@ void Game::startUp() {
     GameContext& ctx = *ctx_;
     // 1. The random generator: a fixed seed makes a headless run repeatable.
     ctx.rng.seed(options_.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
-    // 2. Physics at 72 units per metre, no continuous collision.
-    ctx.world.setContinuous(false);
+    // 2. Physics at 72 units per metre. Box2D sweeps either everything or nothing; the
+    // strip's segments are bullets, so sweeping stays on and a fast toss never passes
+    // through a thin outline.
+    ctx.world.setContinuous(true);
 
     // 3. Catalogue, play orders and texts; the device flags.
     ctx.flags.platformName = ctx.device.platformName;
@@ -156,6 +158,7 @@ void Game::frame() {
     ctx.tweens.update(ctx.nowMs);
     eachFrame();
     alertOverlay_.update(ctx);
+    ctx.background->fill = ctx.backgroundColor;
 }
 
 void Game::eachFrame() {

@@ -27,6 +27,11 @@ GameContext::GameContext(platform::DeviceProfile device_, const std::string& bun
     titleGroup->name = "titleGroup";
     uiGroup->name = "uiGroup";
     alertGroup->name = "alertGroup";
+    background = std::make_shared<scene::RectNode>(screen.contentWidth, screen.contentHeight, backgroundColor);
+    background->x = screen.contentWidth / 2;
+    background->y = screen.contentHeight / 2;
+    background->name = "background";
+    root->insert(background);
     root->insert(gameGroup);
     root->insert(titleGroup);
     root->insert(uiGroup);

@@ -19,6 +19,7 @@
 #include "render/font_cache.h"
 #include "scene/assets.h"
 #include "scene/group.h"
+#include "scene/rect_node.h"
 #include "scene/tween.h"
 
 namespace morvel::game {
@@ -95,6 +96,8 @@ struct GameContext {
 
     /// The whole screen, back to front: background, stage (`gameGroup`), title card, UI, alerts.
     scene::GroupPtr root;
+    /// Fills the screen with `backgroundColor`, so captures of the screen carry it too.
+    std::shared_ptr<scene::RectNode> background;
     scene::GroupPtr gameGroup;
     scene::GroupPtr titleGroup;
     scene::GroupPtr uiGroup;

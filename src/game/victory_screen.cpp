@@ -178,6 +178,7 @@ void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& leve
     render::Image shot;
     scene::SceneRenderer sr;
     const double scale = ctx.screen.deviceScale();
+    ctx.background->fill = ctx.backgroundColor;
     if (ctx.renderer) {
         scene::Rect area;
         area.add(Vec2{kPhotoMargin, kPhotoTopBottom});

@@ -2,6 +2,8 @@
 // the real game with scripted touches on the virtual clock.
 #include "game_runner.h"
 
+#include <cstdlib>
+
 namespace morvel::e2e {
 namespace {
 
@@ -41,6 +43,29 @@ TEST_F(Mechanism, ATossWinsPositionOneAndTheNextTapShowsPositionTwo) {
     EXPECT_EQ(next["currentLevelIndex"], 2);
     EXPECT_EQ(next["titleCard"]["headline"], "Vuve Varu #2");
     EXPECT_EQ(next["titleCard"]["lines"][1], "Bread.");
+}
+
+TEST_F(Mechanism, ThePhotoButtonOffersToSaveThePhotographIntoThePicturesFolder) {
+    fs::path pictures = root / "Pictures";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    // The photo button stands 85 units below the photograph (50 + H − 300 on the desktop).
+    std::string button = "192 517.7";
+    std::string script = kWinningToss + "300 down " + button + "\n302 up " + "\n" + "305 dump " +
+                         (root / "asked.json").string() + "\n310 alert 1\n312 dump " + (root / "told.json").string() + "\n";
+    auto dump = run(script, "--frames 320", /*draw=*/true);
+    unsetenv("XDG_PICTURES_DIR");
+    ASSERT_FALSE(dump.is_null()) << output;
+    auto asked = readJson(root / "asked.json");
+    ASSERT_TRUE(asked["alert"].is_object()) << asked.dump();
+    EXPECT_EQ(asked["alert"]["buttons"].size(), 2u);
+    EXPECT_EQ(asked["gameState"], "victory") << "the screen stays";
+    auto told = readJson(root / "told.json");
+    ASSERT_TRUE(told["alert"].is_object());
+    std::string message = told["alert"]["message"];
+    EXPECT_NE(message.find(pictures.string()), std::string::npos) << message;
+    int saved = 0;
+    for (auto& e : fs::directory_iterator(pictures)) saved += e.path().extension() == ".jpg";
+    EXPECT_EQ(saved, 1);
 }
 
 TEST_F(Mechanism, SameScriptSameStateHashFrameForFrame) {

@@ -27,7 +27,8 @@ const SUFFIXES = ['', '@2x', '@4x'];
 const MANIFEST = '.pictures-manifest.json';
 const KEY_PATTERN = /^[A-Za-z0-9_-]+$/;
 
-class PictureError extends Error {}
+/// A fault in the inputs: reported as one line, never as a stack trace.
+export class PictureError extends Error {}
 
 function parseArgs(argv) {
     const opt = {
@@ -62,7 +63,7 @@ function parseArgs(argv) {
     return opt;
 }
 
-function readJson(file, what) {
+export function readJson(file, what) {
     let text;
     try {
         text = fs.readFileSync(file, 'utf8');
@@ -180,7 +181,7 @@ function resolveIcon(set, name) {
     return null;
 }
 
-function fmt(n) {
+export function fmt(n) {
     return Number(n.toFixed(4)).toString();
 }
 
@@ -272,7 +273,8 @@ export function buildSvg(root, source, pad) {
     throw new PictureError(`source '${source}' has an unknown kind '${kind}'`);
 }
 
-function run(command, args) {
+/// Runs a program to its end: {code, stderr}; a program that cannot start gives code -1.
+export function run(command, args) {
     return new Promise((resolve) => {
         let stderr = '';
         let child;
@@ -289,7 +291,7 @@ function run(command, args) {
 }
 
 /// Width and height from a PNG's header, or null when the file is no PNG.
-function pngSize(file) {
+export function pngSize(file) {
     const fd = fs.openSync(file, 'r');
     try {
         const head = Buffer.alloc(24);
