@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     opt.bundleDir = cl.bundleDir.empty() ? executableDir(argv[0]) + "/bundle" : cl.bundleDir;
     opt.dataRoot = cl.dataDir;
     opt.dark = cl.dark;
-    opt.seed = cl.seed;
+    opt.seed = cl.seed ? cl.seed : script.seed;
+    opt.startPosition = script.startPosition;
     opt.simulator = cl.simulator;
     game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
     g.startUp();
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
                 case game::ScriptEvent::Kind::Alert:
                     if (!g.context().alerts.answer(e.number)) log("script: no alert to answer at frame", frame);
                     break;
+                case game::ScriptEvent::Kind::End: break;
                 default: after.push_back(&e); break;
             }
         }

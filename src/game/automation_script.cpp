@@ -6,7 +6,7 @@
 namespace morvel::game {
 
 bool parseScript(const std::string& text, Script& out, std::string& error) {
-    out.events.clear();
+    out = Script{};
     std::istringstream lines(text);
     std::string line;
     int lineNo = 0;
@@ -17,6 +17,27 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         std::istringstream in(line);
         std::string verb;
         ScriptEvent e;
+        if (line.find("start") != std::string::npos && line.find_first_not_of(" \t") == line.find("start")) {
+            if (!out.events.empty() || out.startPosition != 0) {
+                error = "line " + std::to_string(lineNo) + ": \"start\" must come before every event";
+                return false;
+            }
+            std::string word, seedWord;
+            uint64_t seed = 0;
+            in >> word >> out.startPosition;
+            if (!in || out.startPosition < 1) {
+                error = "line " + std::to_string(lineNo) + ": \"start\" needs a play position ≥ 1";
+                return false;
+            }
+            if (in >> seedWord) {
+                if (seedWord != "seed" || !(in >> seed)) {
+                    error = "line " + std::to_string(lineNo) + ": expected \"seed <n>\" after the position";
+                    return false;
+                }
+                out.seed = seed;
+            }
+            continue;
+        }
         if (!(in >> e.frame)) {
             if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
             error = "line " + std::to_string(lineNo) + ": expected a frame number";
@@ -32,6 +53,8 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
             ok = static_cast<bool>(in >> e.x >> e.y);
         } else if (verb == "up") {
             e.kind = ScriptEvent::Kind::Up;
+        } else if (verb == "end") {
+            e.kind = ScriptEvent::Kind::End;
         } else if (verb == "key") {
             e.kind = ScriptEvent::Kind::Key;
             ok = static_cast<bool>(in >> e.text);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,7 +8,7 @@ namespace morvel::game {
 
 /// One scripted event of a headless run.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Alert, Screenshot, Dump } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, Key, Alert, Screenshot, Dump, End } kind = Kind::Down;
     int frame = 1;        ///< frames count from 1; the event happens before that frame's update
     double x = 0, y = 0;  ///< content units of the virtual screen
     std::string text;     ///< key name or output path
@@ -16,6 +18,10 @@ struct ScriptEvent {
 /// A parsed script, sorted by frame (events of one frame keep their file order).
 struct Script {
     std::vector<ScriptEvent> events;
+    /// "start <position> [seed <n>]" on the first line: a fresh game standing at that play
+    /// position (0 = where the saved progress says).
+    int startPosition = 0;
+    std::optional<uint64_t> seed;
     int lastFrame() const { return events.empty() ? 0 : events.back().frame; }
 };
 

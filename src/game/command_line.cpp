@@ -20,7 +20,10 @@ Runs the game in a window, or headless for tests and tools.
                         <frame> alert <n>       answer the open alert with button n
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
-                      frames count from 1; a run with a script lasts until its last event
+                        <frame> end             the run's last frame
+                      a first line "start <position> [seed <n>]" starts a fresh game at
+                      that play position; frames count from 1; a run with a script lasts
+                      until its last event
                       unless --frames says otherwise
   --dump-state PATH   write the state dump (JSON) when the run ends
   --screenshot PATH   write a PNG of the last frame

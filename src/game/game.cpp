@@ -110,6 +110,12 @@ void Game::startUp() {
 
     // 10. Bonus rule and the first level.
     ctx.play.currentLevelIndex = applyBonusRule(ctx.catalogue, ctx.saved.progress, start);
+    if (options_.startPosition > 0) {
+        // A script or the solver stands at a chosen level, unlocked as the picker would.
+        int p = std::clamp(options_.startPosition, 1, std::max(1, ctx.catalogue.playOrderLength()));
+        advanceFrontierInPicker(ctx.catalogue, ctx.saved, p);
+        ctx.play.currentLevelIndex = p;
+    }
     loadHack();
 
     // 11. A repeating timer lets go of decoded pictures no level holds any more.

@@ -21,6 +21,8 @@ struct GameOptions {
     std::optional<bool> dark;
     std::optional<uint64_t> seed;
     bool simulator = false;
+    /// Start at this play position instead of the saved one (scripts, the solver).
+    int startPosition = 0;
 };
 
 /// Touch phases of the screen-wide touch handler.

@@ -1,10 +1,14 @@
 #include "game/game_context.h"
 
+#include <filesystem>
+
 namespace morvel::game {
 
 namespace {
 platform::Storage makeStorage(const std::string& dataRoot) {
-    return dataRoot.empty() ? platform::Storage::userDefault() : platform::Storage(dataRoot);
+    if (dataRoot.empty()) return platform::Storage::userDefault();
+    if (dataRoot == kInMemoryData) return platform::Storage::inMemory(std::filesystem::temp_directory_path().string());
+    return platform::Storage(dataRoot);
 }
 }  // namespace
 

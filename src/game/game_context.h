@@ -58,6 +58,9 @@ struct GameHooks {
     std::function<void()> victorySounds;       ///< the shutter and the music coming back
 };
 
+/// A data root that keeps the saved values in memory (no files written).
+inline constexpr const char* kInMemoryData = ":memory:";
+
 /// Everything the game's modules share: the services, the saved and run-time state and the
 /// persistent scene. One per game; tests make a fresh one.
 struct GameContext {

@@ -320,6 +320,29 @@ void removeLevel(GameContext& ctx, LevelObjects& level) {
 
 }  // namespace
 
+bool kindIsBuilt(const std::string& kind) {
+    static const char* const built[] = {
+        "image", "imageLanguages", "languages", "b", "c", "d", "image_b", "darkbg", "image_c", "bonus3c",
+        "text", "shape20", "mainToBack", "background", "DARK", "plusY", "bounce", "friction", "tolerance",
+        "IN", "UNDER", "photoY", "photoS", "photoX", "0", "1", "1b", "1c", "2", "2b", "3", "3b"};
+    for (const char* k : built)
+        if (kind == k) return true;
+    return false;
+}
+
+std::vector<std::string> unbuiltKinds(const LevelRecord& record) {
+    std::vector<std::string> out;
+    for (const auto& line : record.lines) {
+        bool builtHere = kindIsBuilt(line.kind);
+        // "c" with "minute" and "d" with "hour" are clock hands.
+        if ((line.kind == "c" && line.text(0) == "minute") || (line.kind == "d" && line.text(0) == "hour"))
+            builtHere = false;
+        std::string name = builtHere ? "" : (line.kind == "c" || line.kind == "d" ? line.kind + " " + line.text(0) : line.kind);
+        if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+    return out;
+}
+
 std::string basePicturePath(const std::string& key) { return "tex/base/" + key + ".png"; }
 
 std::string pictureKeyFor(const LevelRecord& record, const std::string& lang, bool userLevel) {

@@ -22,6 +22,12 @@ struct LevelObjects {
     int mainChains = 0;
 };
 
+/// Whether the game builds what a modifier kind asks for yet (props and special levels come
+/// with their own parts; until then their lines are kept and ignored).
+bool kindIsBuilt(const std::string& kind);
+/// The kinds of a record that are not built yet, in record order, each once.
+std::vector<std::string> unbuiltKinds(const LevelRecord& record);
+
 /// Picture files of a level: "tex/base/" + key + ".png".
 std::string basePicturePath(const std::string& key);
 

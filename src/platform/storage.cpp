@@ -30,8 +30,8 @@ Storage::Storage(const std::string& rootDir) : Storage(rootDir + "/documents", r
 
 Storage::Storage(std::string documents, std::string temp)
     : documentsDir_(std::move(documents)), tempDir_(std::move(temp)) {
-    makeDirs(documentsDir_);
-    makeDirs(tempDir_);
+    if (!documentsDir_.empty()) makeDirs(documentsDir_);
+    if (!tempDir_.empty()) makeDirs(tempDir_);
 }
 
 Storage Storage::userDefault() {
@@ -71,8 +71,20 @@ bool Storage::writeFileAtomic(const std::string& path, const std::string& bytes)
     return true;
 }
 
+Storage Storage::inMemory(const std::string& tempDir) {
+    Storage s("", tempDir);
+    s.memory_ = std::make_shared<std::map<std::string, std::string>>();
+    return s;
+}
+
 std::optional<nlohmann::json> Storage::readJson(const std::string& name) const {
-    auto bytes = readFile(documentsPath(name));
+    std::optional<std::string> bytes;
+    if (memory_) {
+        auto it = memory_->find(name);
+        if (it != memory_->end()) bytes = it->second;
+    } else {
+        bytes = readFile(documentsPath(name));
+    }
     if (!bytes) return std::nullopt;
     auto value = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {
@@ -84,17 +96,23 @@ std::optional<nlohmann::json> Storage::readJson(const std::string& name) const {
 
 bool Storage::writeJson(const std::string& name, const nlohmann::json& value) const {
     log("_saveJson", name);
+    if (memory_) {
+        (*memory_)[name] = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return true;
+    }
     bool ok = writeFileAtomic(documentsPath(name), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!ok) log("_saveJson", name, "failed");
     return ok;
 }
 
 bool Storage::exists(const std::string& name) const {
+    if (memory_) return memory_->count(name) > 0;
     std::error_code ec;
     return fs::exists(documentsPath(name), ec);
 }
 
 bool Storage::remove(const std::string& name) const {
+    if (memory_) return memory_->erase(name) > 0;
     std::error_code ec;
     return fs::remove(documentsPath(name), ec);
 }

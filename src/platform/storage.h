@@ -1,5 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,10 @@ public:
     explicit Storage(const std::string& rootDir);
     /// The default root: $XDG_DATA_HOME/morvel (documents) and $XDG_CACHE_HOME/morvel (temp).
     static Storage userDefault();
+    /// Saved values kept in memory only (the level solver's thousands of short games); the
+    /// temporary folder is still a real one for pictures.
+    static Storage inMemory(const std::string& tempDir);
+    bool isInMemory() const { return memory_ != nullptr; }
 
     const std::string& documentsDir() const { return documentsDir_; }
     const std::string& tempDir() const { return tempDir_; }
@@ -36,6 +42,7 @@ private:
     Storage(std::string documents, std::string temp);
     std::string documentsDir_;
     std::string tempDir_;
+    std::shared_ptr<std::map<std::string, std::string>> memory_;
 };
 
 }  // namespace morvel::platform

@@ -1,5 +1,7 @@
 #include "render/font_cache.h"
 
+#include <mutex>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -11,6 +13,15 @@
 #include "base/log.h"
 
 namespace morvel::render {
+
+namespace {
+/// SDL_ttf and FreeType share one library state: games running side by side on threads (the
+/// level solver) take turns.
+std::recursive_mutex& ttfMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+}  // namespace
 
 namespace {
 
@@ -27,6 +38,7 @@ int wrappedAlign(TextAlign align) {
 FontCache::FontCache(FontFace defaultFont) : defaultFont_(std::move(defaultFont)) {}
 
 FontCache::~FontCache() {
+    std::lock_guard<std::recursive_mutex> lock(ttfMutex());
     // Fallback entries share the default font's handle: close each handle once.
     std::set<TTF_Font*> open;
     for (auto& [key, f] : fonts_)
@@ -36,6 +48,7 @@ FontCache::~FontCache() {
 }
 
 TTF_Font* FontCache::font(const FontFace& face, int pixelSize) {
+    std::lock_guard<std::recursive_mutex> lock(ttfMutex());
     if (!ttfInited_) {
         if (TTF_Init() != 0) {
             log("_font", "SDL_ttf failed:", TTF_GetError());
@@ -64,6 +77,7 @@ TTF_Font* FontCache::font(const FontFace& face, int pixelSize) {
 
 bool FontCache::measureText(const std::string& utf8, const FontFace& face, double pointSize, double& width,
                             double& height) {
+    std::lock_guard<std::recursive_mutex> lock(ttfMutex());
     width = height = 0;
     TTF_Font* f = font(face, static_cast<int>(std::lround(pointSize * rasterScale_)));
     if (!f) return false;
@@ -76,6 +90,7 @@ bool FontCache::measureText(const std::string& utf8, const FontFace& face, doubl
 
 Image FontCache::rasterizeText(const std::string& utf8, const FontFace& face, double pointSize, double boxWidth,
                                TextAlign align) {
+    std::lock_guard<std::recursive_mutex> lock(ttfMutex());
     Image out;
     TTF_Font* f = font(face, static_cast<int>(std::lround(pointSize * rasterScale_)));
     if (!f) return out;

@@ -68,6 +68,17 @@ TEST_F(Mechanism, ThePhotoButtonOffersToSaveThePhotographIntoThePicturesFolder) 
     EXPECT_EQ(saved, 1);
 }
 
+TEST_F(Mechanism, AStoredSolutionReplaysToAVictoryOnAnEmptyDataFolder) {
+    std::ifstream in(fs::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / "9.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << "level 9 has a stored solution";
+    auto dump = run(text.str());
+    ASSERT_FALSE(dump.is_null()) << output;
+    EXPECT_EQ(dump["gameState"], "victory");
+    EXPECT_EQ(dump["levelId"], 9);
+}
+
 TEST_F(Mechanism, SameScriptSameStateHashFrameForFrame) {
     std::string script = kWinningToss;
     for (int f = 20; f <= 260; f += 40) script += std::to_string(f) + " dump " + (root / ("a" + std::to_string(f))).string() + "\n";

@@ -1,8 +1,9 @@
 // Checks a finished bundle before the game ever reads it: every picture the catalogue lists
 // in all three resolutions, square, with an opaque region clear of the border; the pictures
-// each level record needs; the fonts; the data tables; the licence notices.
+// each level record needs; the fonts; the data tables; the licence notices; and, given the art
+// manifest, every picture of the game's own art in its three resolutions with sound frames.
 //
-// Usage: bundle_check <bundle dir> [--verbose]
+// Usage: bundle_check <bundle dir> [--art <art manifest.json>] [--verbose]
 // Prints one line per fault and a summary with decode times; exit status 1 on any fault.
 
 #include <algorithm>
@@ -316,7 +317,184 @@ void checkLicences(const fs::path& file, Report& report) {
     }
 }
 
-int run(const fs::path& bundle, bool verbose) {
+
+// ---------------------------------------------------------------------------------------------
+// The game's own art (the art manifest): exact sizes, sound sheet frames, grey tinted pictures.
+
+/// A texel at or below this alpha counts as clear. A sheet frame's outermost ring must be clear,
+/// or filtering pulls the edge of its neighbour into it.
+constexpr int kClearAlpha = 8;
+/// Pictures the game tints (the hand) must be grey: no channel further than this from another.
+constexpr int kGreyTolerance = 6;
+/// From this alpha on a texel's colour counts for the grey test (edges blend with nothing).
+constexpr int kGreyAlpha = 32;
+
+struct ArtEntry {
+    std::string path;
+    int width = 0, height = 0;
+    int frameWidth = 0, frameHeight = 0, frames = 0;  ///< frames 0: no sheet
+    bool greys = false;
+};
+
+/// "tex/a.4.png" with "@2x" gives "tex/a.4@2x.png".
+std::string withSuffix(const std::string& path, const char* suffix) {
+    return path.substr(0, path.size() - 4) + suffix + ".png";
+}
+
+std::vector<ArtEntry> readArtManifest(const fs::path& file, Report& report) {
+    std::vector<ArtEntry> entries;
+    const auto manifest = readJson(file, report);
+    if (!manifest) return entries;
+    if (!manifest->contains("pictures") || !(*manifest)["pictures"].is_array()) {
+        report.fault("art manifest " + file.string() + " has no \"pictures\" list");
+        return entries;
+    }
+    int index = 0;
+    for (const json& item : (*manifest)["pictures"]) {
+        ++index;
+        const auto pair = [&](const json& v, int& a, int& b) {
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) return false;
+            a = v[0].get<int>();
+            b = v[1].get<int>();
+            return a > 0 && b > 0;
+        };
+        ArtEntry e;
+        const std::string where = "art manifest entry " + std::to_string(index);
+        if (!item.is_object() || !item.contains("path") || !item["path"].is_string()) {
+            report.fault(where + " has no path");
+            continue;
+        }
+        e.path = item["path"].get<std::string>();
+        if (e.path.size() < 5 || e.path.compare(e.path.size() - 4, 4, ".png") != 0 || e.path.find("..") != std::string::npos) {
+            report.fault(where + " has a path that is no bundle picture: " + e.path);
+            continue;
+        }
+        if (!item.contains("size") || !pair(item["size"], e.width, e.height)) {
+            report.fault(e.path + ": art manifest gives no size");
+            continue;
+        }
+        if (item.contains("sheet")) {
+            const json& sheet = item["sheet"];
+            if (!sheet.is_object() || !sheet.contains("frame") || !pair(sheet["frame"], e.frameWidth, e.frameHeight) ||
+                e.width % e.frameWidth != 0 || e.height % e.frameHeight != 0) {
+                report.fault(e.path + ": art manifest gives a sheet whose frames do not tile it");
+                continue;
+            }
+            const int cells = (e.width / e.frameWidth) * (e.height / e.frameHeight);
+            e.frames = sheet.contains("count") && sheet["count"].is_number_integer() ? sheet["count"].get<int>() : cells;
+            e.frames = std::clamp(e.frames, 1, cells);
+        }
+        e.greys = item.value("greys", false);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+struct ArtTimes {
+    double totalMs = 0;
+    double maxMs = 0;
+    std::string slowest;
+    int count = 0;
+};
+
+/// Checks the three files of one art picture; returns true when all are sound.
+bool checkArtPicture(const fs::path& bundle, const ArtEntry& entry, Report& report, ArtTimes& times) {
+    bool sound = true;
+    for (int i = 0; i < 3; ++i) {
+        const int scale = 1 << i;
+        const std::string name = withSuffix(entry.path, kSuffixes[i]);
+        std::ifstream in(bundle / name, std::ios::binary);
+        if (!in) {
+            report.fault("art " + name + ": missing");
+            sound = false;
+            continue;
+        }
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int w = 0, h = 0, channels = 0;
+        const auto start = std::chrono::steady_clock::now();
+        unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!rgba) {
+            report.fault("art " + name + ": cannot be decoded as PNG (" + stbi_failure_reason() + ")");
+            sound = false;
+            continue;
+        }
+        times.totalMs += ms;
+        times.count += 1;
+        if (ms > times.maxMs) {
+            times.maxMs = ms;
+            times.slowest = name;
+        }
+        const auto at = [&](int x, int y) { return rgba + (static_cast<size_t>(y) * w + x) * 4; };
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const std::string wanted = std::to_string(entry.width * scale) + "x" + std::to_string(entry.height * scale);
+        if (w != entry.width * scale || h != entry.height * scale) {
+            report.fault("art " + name + " is " + size + ", wanted " + wanted);
+            sound = false;
+        } else if (channels != 4 && channels != 2) {
+            report.fault("art " + name + " has no alpha channel");
+            sound = false;
+        } else {
+            // A picture without a sheet is checked as one frame without the border rule.
+            const int fw = entry.frames ? entry.frameWidth * scale : w;
+            const int fh = entry.frames ? entry.frameHeight * scale : h;
+            const int columns = w / fw;
+            for (int f = 0; f < std::max(entry.frames, 1); ++f) {
+                const int x0 = (f % columns) * fw;
+                const int y0 = (f / columns) * fh;
+                bool opaque = false;
+                int edgeX = -1, edgeY = -1;
+                for (int y = y0; y < y0 + fh; ++y) {
+                    for (int x = x0; x < x0 + fw; ++x) {
+                        const int a = at(x, y)[3];
+                        opaque = opaque || a >= kOpaqueAlpha;
+                        const bool ring = x == x0 || y == y0 || x == x0 + fw - 1 || y == y0 + fh - 1;
+                        if (entry.frames && ring && a > kClearAlpha && edgeX < 0) {
+                            edgeX = x;
+                            edgeY = y;
+                        }
+                    }
+                }
+                const std::string frame = entry.frames ? "frame " + std::to_string(f + 1) + " of " : "";
+                if (!opaque) {
+                    report.fault("art " + frame + name + " is blank (no texel with alpha >= " +
+                                 std::to_string(kOpaqueAlpha) + ")");
+                    sound = false;
+                }
+                if (edgeX >= 0) {
+                    report.fault("art " + frame + name + " reaches its edge at texel " + std::to_string(edgeX) + "," +
+                                 std::to_string(edgeY) + " (alpha " + std::to_string(at(edgeX, edgeY)[3]) +
+                                 "): filtering would blend it with its neighbour");
+                    sound = false;
+                }
+            }
+            bool grey = true;
+            if (entry.greys) {
+                for (int y = 0; y < h && grey; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const unsigned char* p = at(x, y);
+                        if (p[3] < kGreyAlpha) continue;
+                        const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+                        if (spread <= kGreyTolerance) continue;
+                        report.fault("art " + name + " is tinted by the game but has colour at texel " + std::to_string(x) +
+                                     "," + std::to_string(y) + " (" + std::to_string(p[0]) + "," + std::to_string(p[1]) +
+                                     "," + std::to_string(p[2]) + ")");
+                        grey = false;
+                        break;
+                    }
+                }
+            }
+            sound = sound && grey;
+        }
+        stbi_image_free(rgba);
+        std::ostringstream line;
+        line << name << " " << size << ", decode " << ms << " ms";
+        report.note(line.str());
+    }
+    return sound;
+}
+
+int run(const fs::path& bundle, const fs::path& artManifest, bool verbose) {
     Report report;
     report.verbose = verbose;
     const auto catalogue = readJson(bundle / "data" / "catalogue" / "levels.json", report);
@@ -340,6 +518,13 @@ int run(const fs::path& bundle, bool verbose) {
     checkFonts(bundle / "font", report);
     checkData(bundle / "data", report);
     checkLicences(bundle / "LICENSES.md", report);
+    std::vector<ArtEntry> art;
+    ArtTimes artTimes;
+    int soundArt = 0;
+    if (!artManifest.empty()) {
+        art = readArtManifest(artManifest, report);
+        for (const ArtEntry& entry : art) soundArt += checkArtPicture(bundle, entry, report, artTimes);
+    }
 
     std::ostringstream summary;
     summary.precision(3);
@@ -351,6 +536,16 @@ int run(const fs::path& bundle, bool verbose) {
                 << times.maxMs[i] << " ms";
     }
     std::cout << summary.str() << "\n";
+    if (!artManifest.empty()) {
+        std::ostringstream line;
+        line.precision(3);
+        line << "bundle_check: " << soundArt << "/" << art.size() << " art pictures sound";
+        if (artTimes.count > 0) {
+            line << "; decode (stb) mean " << artTimes.totalMs / artTimes.count << " ms, max " << artTimes.maxMs
+                 << " ms (" << artTimes.slowest << ")";
+        }
+        std::cout << line.str() << "\n";
+    }
     if (!report.faults.empty()) {
         std::cout << "bundle_check: " << report.faults.size() << " fault(s) in " << bundle.string() << "\n";
         return 1;
@@ -364,11 +559,14 @@ int run(const fs::path& bundle, bool verbose) {
 
 int main(int argc, char** argv) {
     std::string bundle;
+    std::string art;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--art" && i + 1 < argc) {
+            art = argv[++i];
         } else if (bundle.empty() && !a.empty() && a[0] != '-') {
             bundle = a;
         } else {
@@ -377,8 +575,8 @@ int main(int argc, char** argv) {
         }
     }
     if (bundle.empty()) {
-        std::cerr << "usage: bundle_check <bundle dir> [--verbose]\n";
+        std::cerr << "usage: bundle_check <bundle dir> [--art <art manifest.json>] [--verbose]\n";
         return 2;
     }
-    return morvel::run(bundle, verbose);
+    return morvel::run(bundle, art, verbose);
 }

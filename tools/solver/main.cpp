@@ -1,0 +1,219 @@
+// morvel-solve: finds a winning touch schedule for each level of the play order, keeps it as
+// a replayable script, and replays the stored ones.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "base/log.h"
+#include "game/game.h"
+#include "platform/storage.h"
+#include "solver/solver.h"
+
+namespace fs = std::filesystem;
+using namespace morvel;
+
+namespace {
+
+const char* kHelp = R"(Usage: morvel-solve [options]
+
+Searches touch schedules that win the levels of the play order, headless and without drawing.
+
+  --positions LIST    all (default), a position (7) or a range (3-12)
+  --threads N         levels solved side by side (default: every core)
+  --max-trials N      give up on a level after N schedules (default 4000)
+  --solutions DIR     where the winning scripts go (default: levels/solutions of the source)
+  --report            also write DIR/report.md and DIR/report.json, with a difficulty
+                      estimate from --sample random schedules per level (default 200)
+  --sample N          schedules for the difficulty estimate
+  --replay FILE...    replay stored scripts; exit 1 when one no longer wins
+  --replay-dir DIR    replay every *.txt in DIR (in parallel with --threads)
+  --bundle-dir DIR    the game's bundle (default: bundle/ beside this program)
+)";
+
+std::string exeDir() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+bool parsePositions(const std::string& s, int length, int& from, int& to) {
+    if (s == "all") {
+        from = 1, to = length;
+        return true;
+    }
+    auto dash = s.find('-');
+    try {
+        from = std::stoi(s.substr(0, dash));
+        to = dash == std::string::npos ? from : std::stoi(s.substr(dash + 1));
+    } catch (...) {
+        return false;
+    }
+    from = std::max(1, from);
+    to = std::min(length, to);
+    return from <= to;
+}
+
+template <typename F>
+void parallelFor(int count, int threads, F&& work) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t)
+        pool.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) work(i);
+        });
+    for (auto& th : pool) th.join();
+}
+
+int replayFiles(const solver::RunSettings& run, const std::vector<std::string>& files, int threads) {
+    std::vector<std::string> lines(files.size());
+    std::atomic<int> failures{0};
+    parallelFor(static_cast<int>(files.size()), threads, [&](int i) {
+        std::string error;
+        auto text = platform::Storage::readFile(files[static_cast<size_t>(i)]);
+        solver::TrialResult r;
+        if (text) r = solver::replayScript(run, *text, error);
+        std::ostringstream line;
+        if (r.won) {
+            line << "ok " << files[static_cast<size_t>(i)] << " victory at frame " << r.victoryFrame << " hash " << r.stateHash;
+        } else {
+            ++failures;
+            line << "FAIL " << files[static_cast<size_t>(i)] << (text ? " no victory " + error : " unreadable");
+        }
+        lines[static_cast<size_t>(i)] = line.str();
+    });
+    for (const auto& l : lines) std::cout << l << "\n";
+    std::cout << (files.size() - static_cast<size_t>(failures.load())) << " passed, " << failures.load() << " failed\n";
+    return failures.load() == 0 ? 0 : 1;
+}
+
+void writeReport(const std::string& dir, const std::vector<solver::LevelOutcome>& outcomes, double wallSeconds,
+                 int threads) {
+    nlohmann::json j = nlohmann::json::array();
+    int solved = 0, waiting = 0;
+    long long frames = 0;
+    double cpuSeconds = 0;
+    for (const auto& o : outcomes) {
+        solved += o.status == "solved";
+        waiting += o.status.rfind("waiting", 0) == 0;
+        frames += o.frames;
+        cpuSeconds += o.seconds;
+        j.push_back({{"position", o.position}, {"levelId", o.levelId}, {"name", o.name}, {"status", o.status},
+                     {"trials", o.trials}, {"frames", o.frames}, {"seconds", o.seconds},
+                     {"difficulty", o.difficulty < 0 ? nlohmann::json(nullptr) : nlohmann::json(o.difficulty)}});
+    }
+    std::vector<solver::LevelOutcome> slow = outcomes;
+    std::sort(slow.begin(), slow.end(), [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
+    std::ostringstream summary;
+    summary << solved << " / " << (outcomes.size() - static_cast<size_t>(waiting)) << " levels solved ("
+            << waiting << " waiting for features); " << frames << " frames simulated in " << wallSeconds << " s on "
+            << threads << " threads (" << static_cast<long long>(cpuSeconds > 0 ? frames / cpuSeconds : 0)
+            << " frames/s per thread); slowest:";
+    for (size_t i = 0; i < std::min<size_t>(3, slow.size()); ++i)
+        if (slow[i].status == "solved") summary << " #" << slow[i].position << " (" << slow[i].trials << " trials)";
+    nlohmann::json report = {{"summary", summary.str()}, {"levels", j}};
+    fs::create_directories(dir);
+    platform::Storage::writeFileAtomic(dir + "/report.json", report.dump(1) + "\n");
+    std::ostringstream md;
+    md << "# Level solver report\n\n" << summary.str() << "\n\n";
+    md << "| position | level | name | status | trials | frames | difficulty |\n|---|---|---|---|---|---|---|\n";
+    for (const auto& o : outcomes) {
+        md << "| " << o.position << " | " << o.levelId << " | " << o.name << " | " << o.status << " | " << o.trials
+           << " | " << o.frames << " | ";
+        if (o.difficulty >= 0) md << static_cast<int>(o.difficulty * 100 + 0.5) << " %";
+        md << " |\n";
+    }
+    platform::Storage::writeFileAtomic(dir + "/report.md", md.str());
+    std::cout << summary.str() << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    logging::setQuiet(true);
+    solver::SearchSettings settings;
+    settings.run.bundleDir = exeDir() + "/bundle";
+    std::string positions = "all";
+    std::string solutions = std::string(MORVEL_SOURCE_DIR) + "/levels/solutions";
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool report = false;
+    std::vector<std::string> replay;
+    std::string replayDir;
+    settings.sampleForDifficulty = 0;
+    int sample = 200;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "morvel-solve: " << a << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--positions") positions = value();
+        else if (a == "--threads") threads = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--max-trials") settings.maxTrials = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--solutions") solutions = value();
+        else if (a == "--report") report = true;
+        else if (a == "--sample") sample = std::max(0, std::atoi(value().c_str()));
+        else if (a == "--bundle-dir") settings.run.bundleDir = value();
+        else if (a == "--replay-dir") replayDir = value();
+        else if (a == "--replay") {
+            while (i + 1 < argc && argv[i + 1][0] != '-') replay.push_back(argv[++i]);
+        } else if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        } else {
+            std::cerr << "morvel-solve: unknown option " << a << "\n" << kHelp;
+            return 2;
+        }
+    }
+    if (!replayDir.empty()) {
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(replayDir, ec))
+            if (e.path().extension() == ".txt") replay.push_back(e.path().string());
+        std::sort(replay.begin(), replay.end());
+    }
+    if (!replay.empty()) return replayFiles(settings.run, replay, threads);
+
+    int length = 0;
+    {
+        game::GameOptions opt;
+        opt.device = *platform::profileByName("desktop");
+        opt.bundleDir = settings.run.bundleDir;
+        opt.dataRoot = game::kInMemoryData;
+        game::Game probe(opt, nullptr);
+        probe.startUp();
+        length = probe.context().catalogue.playOrderLength();
+    }
+    int from = 0, to = 0;
+    if (!parsePositions(positions, length, from, to)) {
+        std::cerr << "morvel-solve: bad --positions " << positions << "\n";
+        return 2;
+    }
+    if (report) settings.sampleForDifficulty = sample;
+    std::vector<solver::LevelOutcome> outcomes(static_cast<size_t>(to - from + 1));
+    std::mutex printMutex;
+    auto wall = std::chrono::steady_clock::now();
+    fs::create_directories(solutions);
+    parallelFor(to - from + 1, threads, [&](int i) {
+        auto& o = outcomes[static_cast<size_t>(i)] = solver::solveLevel(settings, from + i);
+        if (o.status == "solved") {
+            std::string script = solver::scheduleToScript(o.position, o.schedule, o.win.victoryFrame + 5, o.trials);
+            platform::Storage::writeFileAtomic(solutions + "/" + std::to_string(o.levelId) + ".txt", script);
+        }
+        std::lock_guard<std::mutex> lock(printMutex);
+        std::cout << "#" << o.position << " (level " << o.levelId << ", " << o.name << "): " << o.status;
+        if (o.trials) std::cout << " after " << o.trials << " trials";
+        std::cout << std::endl;
+    });
+    double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    if (report) writeReport(fs::path(solutions).parent_path().string(), outcomes, wallSeconds, threads);
+    int unsolved = 0;
+    for (const auto& o : outcomes) unsolved += o.status == "unsolved";
+    return unsolved == 0 ? 0 : 1;
+}

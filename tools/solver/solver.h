@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace morvel::solver {
+
+/// A touch schedule for one level: the title card is dismissed at frame 10, then each tap
+/// is a finger down at `first` and up at `second` (frames since the run began). The first tap
+/// that comes after the hand arrived releases the strip; every tap also swings the pan.
+struct Schedule {
+    std::vector<std::pair<int, int>> taps;
+};
+
+/// How one run of a schedule went.
+struct TrialResult {
+    bool won = false;
+    int frames = 0;           ///< frames simulated
+    int victoryFrame = 0;     ///< the frame the victory screen appeared
+    bool touchedObject = false;
+    double closest = 1e9;     ///< nearest approach of the strip's middle to the object's centre, units
+    std::string stateHash;    ///< physics hash when the victory screen appeared
+};
+
+struct RunSettings {
+    std::string bundleDir;
+    int maxFrames = 900;  ///< give up after this many frames
+};
+
+/// The script the game replays: "start <position> seed 1", the taps, and an end frame.
+std::string scheduleToScript(int position, const Schedule& s, int endFrame, int trials);
+/// Runs one schedule on a fresh game standing at `position`, without drawing.
+TrialResult runTrial(const RunSettings& settings, int position, const Schedule& s);
+/// Replays a script file in-process; the result says whether it ended in a victory.
+TrialResult replayScript(const RunSettings& settings, const std::string& scriptText, std::string& error);
+
+/// The outcome of searching one level.
+struct LevelOutcome {
+    int position = 0;
+    int levelId = 0;
+    std::string name;
+    std::string status;  ///< "solved", "unsolved" or "waiting for feature …"
+    int trials = 0;
+    long long frames = 0;
+    double seconds = 0;
+    double difficulty = -1;  ///< share of random schedules that win (−1: not measured)
+    Schedule schedule;
+    TrialResult win;
+};
+
+struct SearchSettings {
+    RunSettings run;
+    int maxTrials = 4000;
+    int sampleForDifficulty = 0;  ///< random schedules run for the difficulty estimate
+    uint64_t seed = 1;
+};
+
+/// Broad random search, then refinement around the nearest misses; stops at the first win.
+LevelOutcome solveLevel(const SearchSettings& settings, int position);
+
+/// A random schedule of one release tap and one or two flips.
+Schedule randomSchedule(uint64_t& state);
+
+}  // namespace morvel::solver
