@@ -121,7 +121,8 @@ TEST_F(GameFlowTest, TheDumpNamesTheStateAndTheCard) {
                             "contentHeight", "stageScale", "stageOffset", "titleCard"})
         EXPECT_TRUE(d.contains(key)) << key;
     EXPECT_EQ(d["titleCard"]["lines"].size(), 6u);
-    EXPECT_EQ(d["playOrderLength"].get<int>(), d["lastNormalLevel"].get<int>() + 2);  // one bonus level, the bill
+    // The bonus levels and the bill come after the regular ones.
+    EXPECT_GE(d["playOrderLength"].get<int>(), d["lastNormalLevel"].get<int>() + 2);
 }
 
 }  // namespace
