@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "game/automation_script.h"
+#include "game/catalogue_listing.h"
 #include "game/command_line.h"
 #include "game/game.h"
 #include "platform/device_profile.h"
@@ -91,6 +92,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!cl.lang.empty()) profile->locale = cl.lang;
+    if (cl.listLevels) {
+        logging::setQuiet(true);
+        std::string bundle = cl.bundleDir.empty() ? executableDir(argv[0]) + "/bundle" : cl.bundleDir;
+        game::Catalogue catalogue;
+        game::CatalogueOptions copt;
+        copt.android = platform::isAndroid(*profile);
+        copt.env.iPadOne = platform::iPadOneFlag(*profile);
+        if (!game::loadCatalogue(bundle + "/data", copt, catalogue)) return 1;
+        std::cout << game::catalogueListing(catalogue, bundle + "/data").dump(1) << "\n";
+        return 0;
+    }
     if (!cl.headless && !haveDisplay()) {
         std::cerr << "morvel: no display; running headless\n";
         cl.headless = true;

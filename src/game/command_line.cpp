@@ -36,6 +36,8 @@ Runs the game in a window, or headless for tests and tools.
   --dark, --light     the device's appearance
   --seed N            seed of the random generator (default: the time)
   --simulator         desktop-simulator extras (space wins the level)
+  --list-levels       print the level catalogue as JSON (ids, positions, names in every
+                      language, modifier kinds, picture files) and exit
   --help              this text
 )";
 }
@@ -96,6 +98,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             out.seed = n;
         } else if (a == "--simulator") {
             out.simulator = true;
+        } else if (a == "--list-levels") {
+            out.listLevels = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

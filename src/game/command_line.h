@@ -21,6 +21,7 @@ struct CommandLine {
     std::optional<uint64_t> seed;
     bool simulator = false;
     bool help = false;
+    bool listLevels = false;  ///< print the catalogue as JSON and exit
 };
 
 /// Parses argv; false with a message on a bad option.
