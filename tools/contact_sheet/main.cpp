@@ -1,0 +1,126 @@
+// morvel-sheets: contact sheets of every catalogue object as the game shows it, and of the
+// game's own sprites, so a person can judge the look of the whole game at a glance.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "game/catalogue.h"
+#include "game/level_scene.h"
+#include "render/font_cache.h"
+#include "render/image.h"
+
+namespace fs = std::filesystem;
+using namespace morvel;
+
+namespace {
+
+constexpr int kCell = 128;
+constexpr int kLabel = 22;
+const Color kPaper(0.97f, 0.96f, 0.94f);
+
+/// Area-averaged scaling of a straight-alpha picture into w × h (colours weighted by alpha).
+render::Image scaled(const render::Image& src, int w, int h) {
+    render::Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * src.width / w, x1 = std::max(x0 + 1, (x + 1) * src.width / w);
+            int y0 = y * src.height / h, y1 = std::max(y0 + 1, (y + 1) * src.height / h);
+            double r = 0, g = 0, b = 0, a = 0;
+            int n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint8_t* p = src.pixel(sx, sy);
+                    double al = p[3] / 255.0;
+                    r += p[0] * al, g += p[1] * al, b += p[2] * al, a += al;
+                    ++n;
+                }
+            uint8_t* o = out.pixel(x, y);
+            if (a > 0) o[0] = static_cast<uint8_t>(r / a), o[1] = static_cast<uint8_t>(g / a), o[2] = static_cast<uint8_t>(b / a);
+            o[3] = static_cast<uint8_t>(std::lround(255 * a / n));
+        }
+    return out;
+}
+
+/// Draws `src` over `dst` at (x, y), multiplied by `tint`.
+void paste(render::Image& dst, const render::Image& src, int x, int y, Color tint = colors::white) {
+    for (int sy = 0; sy < src.height; ++sy)
+        for (int sx = 0; sx < src.width; ++sx) {
+            int dx = x + sx, dy = y + sy;
+            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) continue;
+            const uint8_t* s = src.pixel(sx, sy);
+            uint8_t* d = dst.pixel(dx, dy);
+            double a = s[3] / 255.0 * tint.a;
+            const float t[3] = {tint.r, tint.g, tint.b};
+            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(s[c] * t[c] * a + d[c] * (1 - a));
+            d[3] = 255;
+        }
+}
+
+struct Cell {
+    std::string label;
+    std::string file;  ///< bundle-relative
+};
+
+bool writeSheet(const std::string& bundle, const std::vector<Cell>& cells, int columns, const std::string& out,
+                render::FontCache& fonts, const render::FontFace& font) {
+    int rows = static_cast<int>((cells.size() + columns - 1) / columns);
+    render::Image sheet(columns * kCell, rows * (kCell + kLabel), kPaper);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        int cx = static_cast<int>(i % columns) * kCell, cy = static_cast<int>(i / columns) * (kCell + kLabel);
+        render::Image pic;
+        if (render::loadImage(bundle + "/" + cells[i].file, pic)) {
+            double f = std::min(1.0, std::min((kCell - 8.0) / pic.width, (kCell - 8.0) / pic.height));
+            int w = std::max(1, static_cast<int>(pic.width * f)), h = std::max(1, static_cast<int>(pic.height * f));
+            paste(sheet, scaled(pic, w, h), cx + (kCell - w) / 2, cy + (kCell - h) / 2);
+        } else {
+            render::Image missing(kCell - 8, kCell - 8, Color(1, 0.3f, 0.3f, 0.4f));
+            paste(sheet, missing, cx + 4, cy + 4);
+        }
+        auto label = fonts.rasterizeText(cells[i].label, font, 13);
+        paste(sheet, label, cx + std::max(2, (kCell - label.width) / 2), cy + kCell, Color(0.25f, 0.2f, 0.2f));
+    }
+    fs::create_directories(fs::path(out).parent_path());
+    return render::savePng(out, sheet);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    logging::setQuiet(true);
+    std::error_code ec;
+    std::string bundle = fs::read_symlink("/proc/self/exe", ec).parent_path().string() + "/bundle";
+    std::string outDir = "out/sheets";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--bundle-dir") bundle = argv[i + 1];
+        else if (a == "--out") outDir = argv[i + 1];
+    }
+    game::Catalogue catalogue;
+    if (!game::loadCatalogue(bundle + "/data", {}, catalogue)) return 1;
+    render::FontCache fonts;
+    render::FontFace font{bundle + "/font/DejaVuSans.ttf", 0};
+
+    std::vector<Cell> objects;
+    for (int p = 1; p <= catalogue.playOrderLength(); ++p) {
+        const game::LevelRecord* rec = catalogue.record(catalogue.levelIdAt(p));
+        if (!rec) continue;
+        objects.push_back({"#" + std::to_string(p) + " " + rec->nameLine.name.substr(0, 14),
+                           game::basePicturePath(game::pictureKeyFor(*rec, "en", false))});
+    }
+    std::vector<Cell> sprites = {
+        {"pan", "tex/pan_sheet.png"},          {"hand", "tex/arm1_white.png"},     {"thumb", "tex/arm2_white.png"},
+        {"finger", "tex/arm3_white.png"},      {"arm", "tex/arm_back_white.png"},  {"strip looks", "tex/mod/morvel10_sheet.png"},
+        {"segments", "tex/morvel_sheet.4.png"}, {"smoke", "tex/blur_dot.png"},     {"photo", "tex/photo_button.png"},
+        {"replay", "tex/replay.png"},          {"next", "tex/arrow.png"},          {"bonus 1", "tex/base/bonus1.png"},
+        {"bonus 2b", "tex/base/bonus2b.png"},  {"bonus 3", "tex/base/bonus3.png"},
+    };
+    bool ok = writeSheet(bundle, objects, 12, outDir + "/objects.png", fonts, font);
+    ok = writeSheet(bundle, sprites, 7, outDir + "/sprites.png", fonts, font) && ok;
+    std::cout << "contact sheets: " << outDir << "/objects.png (" << objects.size() << " objects), " << outDir
+              << "/sprites.png\n";
+    return ok ? 0 : 1;
+}
