@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin fonts-noto-cjk fonts-dejavu-core
   libopencv-imgproc-dev xvfb xauth
+  sox libsox-fmt-all vorbis-tools lame ffmpeg fluidsynth fluid-soundfont-gm python3-fonttools
 )
 
 missing=()

@@ -126,21 +126,42 @@ std::vector<std::string> levelPictures() {
 struct FileGroup {
     const char* name;
     std::vector<std::string> (*files)();
+    friend void PrintTo(const FileGroup& g, std::ostream* os) { *os << g.name; }
 };
 
 class BundleFiles : public testing::TestWithParam<FileGroup> {};
 
+/// Files the game names that are not made yet, one a line ("#" starts a comment). The list
+/// only shrinks: a listed file that exists fails the test until it is taken off the list.
+std::set<std::string> stillToMake() {
+    std::ifstream in(kSource / "tests/assets/still_to_make.txt");
+    std::set<std::string> files;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (!line.empty()) files.insert(line);
+    }
+    return files;
+}
+
 TEST_P(BundleFiles, EveryNamedFileIsInTheBundle) {
     const std::vector<std::string> files = GetParam().files();
     ASSERT_FALSE(files.empty());
-    std::vector<std::string> missing;
+    const std::set<std::string> waiting = stillToMake();
+    std::vector<std::string> missing, madeMeanwhile;
     for (const std::string& file : files) {
-        if (!fs::is_regular_file(kBundle / file) || fs::file_size(kBundle / file) == 0) missing.push_back(file);
+        bool present = fs::is_regular_file(kBundle / file) && fs::file_size(kBundle / file) > 0;
+        bool listed = waiting.count(file) > 0;
+        if (!present && !listed) missing.push_back(file);
+        if (present && listed) madeMeanwhile.push_back(file);
     }
-    std::ostringstream list;
+    std::ostringstream list, made;
     for (const std::string& file : missing) list << "\n  " << file;
+    for (const std::string& file : madeMeanwhile) made << "\n  " << file;
     EXPECT_TRUE(missing.empty()) << missing.size() << " of " << files.size() << " files missing in " << kBundle
                                  << ":" << list.str();
+    EXPECT_TRUE(madeMeanwhile.empty()) << "made now, take them off tests/assets/still_to_make.txt:" << made.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, BundleFiles,

@@ -103,6 +103,7 @@ struct GlyphCase {
     const char* name;
     const char* file;
     std::set<Uint32> (*characters)();
+    friend void PrintTo(const GlyphCase& c, std::ostream* os) { *os << c.name << " " << c.file; }
 };
 
 class FontGlyphs : public FontFixture, public testing::WithParamInterface<GlyphCase> {};
@@ -138,6 +139,7 @@ struct CjkCase {
     const char* language;
     int face;
     const char* family;  ///< what the face's family name must contain
+    friend void PrintTo(const CjkCase& c, std::ostream* os) { *os << c.language << " #" << c.face; }
 };
 
 class CjkFaces : public FontFixture, public testing::WithParamInterface<CjkCase> {};
@@ -167,6 +169,21 @@ TEST_P(CjkFaces, FaceHoldsEveryCharacterOfItsLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, CjkFaces,
                          testing::Values(CjkCase{"ja", 0, "JP"}, CjkCase{"ko", 1, "KR"}, CjkCase{"zh", 2, "SC"}),
                          [](const testing::TestParamInfo<CjkCase>& info) { return info.param.language; });
+
+TEST(FontLicences, EveryShippedFontFileHasItsNotice) {
+    const std::string licences = readFile(kBundle / "LICENSES.md");
+    ASSERT_FALSE(licences.empty()) << "LICENSES.md is not in the bundle";
+    std::vector<std::string> files = {"tex/mono_a.otf"};
+    for (const auto& entry : fs::directory_iterator(kBundle / "font")) {
+        files.push_back("font/" + entry.path().filename().string());
+    }
+    for (const std::string& file : files) {
+        EXPECT_NE(licences.find(file), std::string::npos) << file << " is shipped without a licence notice";
+    }
+    for (const char* text : {"SIL OPEN FONT LICENSE Version 1.1", "Apache License", "Version 2.0, January 2004"}) {
+        EXPECT_NE(licences.find(text), std::string::npos) << "no licence text \"" << text << "\"";
+    }
+}
 
 }  // namespace
 }  // namespace morvel::tools

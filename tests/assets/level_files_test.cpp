@@ -12,6 +12,7 @@ struct RecordCase {
     int id;
     const char* record;  ///< JSON
     std::vector<std::string> files;
+    friend void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelFilesTest : public testing::TestWithParam<RecordCase> {};

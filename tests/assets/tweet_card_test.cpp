@@ -26,6 +26,7 @@ struct BadFeed {
     const char* name;
     const char* json;
     const char* errorPart;
+    friend void PrintTo(const BadFeed& c, std::ostream* os) { *os << c.name; }
 };
 
 class TweetFeedErrors : public testing::TestWithParam<BadFeed> {};

@@ -334,6 +334,7 @@ struct ArtEntry {
     int width = 0, height = 0;
     int frameWidth = 0, frameHeight = 0, frames = 0;  ///< frames 0: no sheet
     bool greys = false;
+    bool plainOnly = false;  ///< sharp enough for every screen: no @2x/@4x files
 };
 
 /// "tex/a.4.png" with "@2x" gives "tex/a.4@2x.png".
@@ -385,6 +386,7 @@ std::vector<ArtEntry> readArtManifest(const fs::path& file, Report& report) {
             e.frames = std::clamp(e.frames, 1, cells);
         }
         e.greys = item.value("greys", false);
+        e.plainOnly = item.value("plainOnly", false);
         entries.push_back(e);
     }
     return entries;
@@ -397,10 +399,10 @@ struct ArtTimes {
     int count = 0;
 };
 
-/// Checks the three files of one art picture; returns true when all are sound.
+/// Checks the files of one art picture (three, or the plain one); returns true when all are sound.
 bool checkArtPicture(const fs::path& bundle, const ArtEntry& entry, Report& report, ArtTimes& times) {
     bool sound = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < (entry.plainOnly ? 1 : 3); ++i) {
         const int scale = 1 << i;
         const std::string name = withSuffix(entry.path, kSuffixes[i]);
         std::ifstream in(bundle / name, std::ios::binary);

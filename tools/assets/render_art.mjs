@@ -28,7 +28,7 @@ import { PictureError, fmt, pngSize, readJson, run } from './render_pictures.mjs
 const RECIPE = 'art-sheet-v1';
 /// The three resolutions: file suffix and pixel scale.
 export const RESOLUTIONS = [['', 1], ['@2x', 2], ['@4x', 4]];
-const ENTRY_KEYS = new Set(['path', 'size', 'svg', 'frames', 'sheet', 'greys', 'note']);
+const ENTRY_KEYS = new Set(['path', 'size', 'svg', 'frames', 'sheet', 'greys', 'plainOnly', 'note']);
 const SHEET_KEYS = new Set(['frame', 'columns', 'count']);
 const PATH_PATTERN = /^[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*(\/[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*)*\.png$/;
 const HEX = /^#[0-9a-fA-F]{6}$/;
@@ -61,9 +61,14 @@ function parseArgs(argv) {
 }
 
 /// The bundle files of a picture path: plain, @2x, @4x ("tex/a.4.png" -> "tex/a.4@2x.png").
-export function resolutionFiles(picturePath) {
+export function resolutionFiles(picturePath, plainOnly = false) {
     const stem = picturePath.slice(0, -'.png'.length);
-    return RESOLUTIONS.map(([suffix]) => `${stem}${suffix}.png`);
+    return resolutionsOf(plainOnly).map(([suffix]) => `${stem}${suffix}.png`);
+}
+
+/// A picture already sharper than any screen needs ("plainOnly") ships at its plain size only.
+export function resolutionsOf(plainOnly) {
+    return plainOnly ? RESOLUTIONS.slice(0, 1) : RESOLUTIONS;
 }
 
 const isWhole = (n) => Number.isInteger(n) && n > 0;
@@ -84,6 +89,7 @@ function entryFaults(entry) {
     if (hasSvg && typeof entry.svg !== 'string') faults.push('"svg" must be a path');
     if (hasFrames && entry.sheet === undefined) faults.push('has "frames" but no "sheet" layout');
     if (entry.greys !== undefined && typeof entry.greys !== 'boolean') faults.push('"greys" must be true or false');
+    if (entry.plainOnly !== undefined && typeof entry.plainOnly !== 'boolean') faults.push('"plainOnly" must be true or false');
     if (entry.sheet !== undefined) {
         const sheet = entry.sheet;
         if (typeof sheet !== 'object' || sheet === null || !isPair(sheet.frame)) {
@@ -251,12 +257,12 @@ async function renderOne(opt, slot, tmpDir, job) {
     const { entry, svgs } = job;
     const dir = path.join(tmpDir, String(job.index));
     fs.mkdirSync(dir);
-    const files = resolutionFiles(entry.path);
+    const files = resolutionFiles(entry.path, entry.plainOnly === true);
     fs.mkdirSync(path.join(opt.out, path.dirname(entry.path)), { recursive: true });
     const started = process.hrtime.bigint();
     const [w, h] = entry.size;
     svgs.forEach((svg, k) => fs.writeFileSync(path.join(dir, `${k + 1}.svg`), svg));
-    await Promise.all(RESOLUTIONS.map(async ([, scale], i) => {
+    await Promise.all(resolutionsOf(entry.plainOnly === true).map(async ([, scale], i) => {
         const target = path.join(opt.out, files[i]);
         if (!entry.frames) {
             await rsvg(opt, slot, path.join(dir, '1.svg'), w * scale, h * scale, target);
@@ -311,7 +317,7 @@ async function main() {
         }
     }
     const upToDate = (job) => !opt.force && state[job.entry.path]?.hash === job.hash &&
-        resolutionFiles(job.entry.path).every((f) => fs.existsSync(path.join(opt.out, f)));
+        resolutionFiles(job.entry.path, job.entry.plainOnly === true).every((f) => fs.existsSync(path.join(opt.out, f)));
     // The largest pictures first, so the long renders overlap the short ones.
     const todo = jobs.filter((job) => !upToDate(job))
         .sort((a, b) => b.entry.size[0] * b.entry.size[1] - a.entry.size[0] * a.entry.size[1]);

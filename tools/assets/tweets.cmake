@@ -12,7 +12,7 @@ set(MORVEL_CARD_BOLD_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 add_library(morvel_tweet_cards STATIC ${MORVEL_ASSETS_DIR}/tweets/tweet_card.cpp)
 target_include_directories(morvel_tweet_cards PUBLIC ${MORVEL_ASSETS_DIR}/tweets)
 target_link_libraries(morvel_tweet_cards PUBLIC SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image
-                                                PRIVATE nlohmann_json::nlohmann_json)
+                                                PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
 
 add_executable(tweet_cards ${MORVEL_ASSETS_DIR}/tweets/tweet_cards_main.cpp)
 target_link_libraries(tweet_cards PRIVATE morvel_tweet_cards)

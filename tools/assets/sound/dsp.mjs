@@ -128,7 +128,7 @@ export function burst(random, seconds, attack, tau, filters = []) {
         for (const f of filters) v = f.process(v);
         out[i] = v;
     }
-    return out;
+    return fadeOut(out, Math.min(0.004, seconds / 4));
 }
 
 /// A damped sine whose frequency glides exponentially from f0 to f1 (Hz) over the sound:
@@ -143,7 +143,21 @@ export function dampedGlide(seconds, f0, f1, tau, attack = 0.0005) {
         phase += (2 * Math.PI * f) / RATE;
         out[i] = Math.sin(phase) * Math.min(1, i / rise) * Math.exp(-i / (tau * RATE));
     }
-    return out;
+    return fadeOut(out, Math.min(0.004, seconds / 4));
+}
+
+/// A sum of sine partials [ratio, amplitude, decay time constant in s] above `freq` (Hz), each
+/// fading at its own pace; partials at or above 20 kHz are left out so nothing folds back.
+export function partials(freq, seconds, list, attack = 0.002) {
+    const out = new Float32Array(samples(seconds));
+    const audible = list.filter(([ratio]) => freq * ratio < 20000);
+    for (let i = 0; i < out.length; i++) {
+        const t = i / RATE;
+        let v = 0;
+        for (const [ratio, amp, tau] of audible) v += amp * Math.sin(2 * Math.PI * freq * ratio * t) * Math.exp(-t / tau);
+        out[i] = v * Math.min(1, t / attack);
+    }
+    return fadeOut(out, Math.min(0.004, seconds / 4));
 }
 
 /// Largest absolute sample value over all channels.

@@ -5,7 +5,7 @@
 // final level and encodes. A maker is a pure function of its seed.
 
 import {
-    Biquad, RATE, Random, burst, dampedGlide, fadeOut, filterBuffer, filterLoop, mixInto, samples,
+    Biquad, RATE, Random, burst, dampedGlide, fadeOut, filterBuffer, filterLoop, mixInto, partials, samples,
 } from './dsp.mjs';
 
 /// Slap numbers the game picks from at random.
@@ -49,7 +49,7 @@ export function makeSizzle(seed = 7) {
             new Biquad('highpass', 2200), new Biquad('highpass', 2200), new Biquad('lowpass', 12000),
         ]);
         const flutter = loopWobble(random, n, 14);
-        for (let i = 0; i < n; i++) ch[i] += hiss[i] * 0.11 * (0.55 + 0.3 * breath[i] + 0.25 * flutter[i]);
+        for (let i = 0; i < n; i++) ch[i] += hiss[i] * 0.085 * (0.55 + 0.3 * breath[i] + 0.25 * flutter[i]);
     }
 
     const place = (sound, at, gain, pan) => {
@@ -60,7 +60,7 @@ export function makeSizzle(seed = 7) {
     // Fine crackle: hundreds per second, most faint, a few loud (a steep power law).
     for (let t = random.wait(320); t < SIZZLE_SECONDS; t += random.wait(320)) {
         const c = crackle(random, random.logRange(2500, 9000), random.range(0.0004, 0.0018), random.range(0.8, 2));
-        place(c, samples(t), 0.9 * Math.pow(random.next(), 3.2), random.range(0.15, 0.85));
+        place(c, samples(t), 0.7 * Math.pow(random.next(), 3.2), random.range(0.15, 0.85));
     }
     // Bubbles bursting in the fat: lower, ringing pops.
     for (let t = random.wait(28); t < SIZZLE_SECONDS; t += random.wait(28)) {
@@ -74,7 +74,7 @@ export function makeSizzle(seed = 7) {
         let at = t;
         for (let k = 0; k < count; k++) {
             const c = crackle(random, random.logRange(1800, 7000), random.range(0.0008, 0.003), random.range(1, 3));
-            place(c, samples(at), random.range(0.5, 1.1) * (1 - k / (count + 1)), pan + random.range(-0.08, 0.08));
+            place(c, samples(at), random.range(0.35, 0.75) * (1 - k / (count + 1)), pan + random.range(-0.08, 0.08));
             at += random.range(0.002, 0.012);
         }
     }
@@ -119,7 +119,7 @@ export function makeSlap(k) {
     ]), start, 2.2);
     // The flesh: a short low thump that drops in pitch.
     const [f0, f1, tau] = p.body;
-    mixInto(out, dampedGlide(Math.min(p.length, 0.2), f0, f1, tau), start, 0.55);
+    mixInto(out, dampedGlide(p.length, f0, f1, tau), start, 0.55);
     // Squelches: little wet clicks trailing after the impact, ever fainter.
     let t = 0.006;
     for (let i = 0; i < p.wet; i++) {
@@ -190,17 +190,20 @@ export function makeTruck(seed = 911) {
     // Engine: firing pulses of a diesel (about 30 a second while driving, settling to idle),
     // each a knock of low noise; plus the harmonics of the firing rate.
     let phase = 0;
-    const engineBand = [new Biquad('lowpass', 700), new Biquad('lowpass', 900), new Biquad('highpass', 25)];
-    const knock = [new Biquad('bandpass', 120, 1.2)];
+    // Phone speakers barely play the firing rate itself: the knocks and the upper harmonics
+    // (100-600 Hz) carry the rumble.
+    const engineBand = [new Biquad('lowpass', 1100), new Biquad('lowpass', 1400), new Biquad('highpass', 25)];
+    const knock = [new Biquad('bandpass', 320, 1.1)];
     for (let i = 0; i < n; i++) {
         const t = i / RATE;
         const f = 22 + 14 * Math.exp(-Math.pow((t - 0.9) / 0.8, 2)) + (t < 0.9 ? 4 * (t / 0.9) : 0);
         phase += f / RATE;
         const cycle = Math.floor(phase);
         const within = phase - cycle;
-        const pulse = Math.exp(-within * 9) * (0.7 + 0.3 * ((cycle * 2654435761) % 7) / 7);
-        let v = knock[0].process(random.noise()) * pulse * 2.2;
-        v += 0.35 * Math.sin(2 * Math.PI * phase) + 0.2 * Math.sin(4 * Math.PI * phase + 0.5);
+        // Uneven cylinders: each firing a little stronger or weaker than the last.
+        const pulse = Math.exp(-within * 22) * (0.7 + 0.3 * ((cycle * 2654435761) % 7) / 7);
+        let v = knock[0].process(random.noise()) * pulse * 3.2;
+        for (let h = 1; h <= 16; h++) v += (0.3 / h) * Math.sin(2 * Math.PI * h * phase + h * h * 0.7);
         for (const fl of engineBand) v = fl.process(v);
         // Coming closer: loud from 0.3 s to the end, idling a little softer.
         const approach = Math.min(1, Math.pow(t / 1.1, 1.6));
@@ -225,16 +228,17 @@ export function makeTruck(seed = 911) {
         // The truck still moves towards us early on: a touch of Doppler lift.
         f *= 1 + 0.03 * Math.max(0, 1 - t / 1.5);
         sPhase += f / RATE;
-        const x = sPhase - Math.floor(sPhase);
-        let v = (2 * x - 1) * 0.6 + (x < 0.5 ? 0.4 : -0.4);
+        // A horn-like tone: odd harmonics strong, even ones weaker, none above 18 kHz.
+        let v = 0;
+        for (let h = 1; h * f < 18000 && h <= 12; h++) v += ((h % 2 ? 1 : 0.45) / h) * Math.sin(2 * Math.PI * h * sPhase);
         for (const fl of horn) v = fl.process(v);
         const level = Math.min(1, t / 0.5) * (t < 1.75 ? 1 : Math.max(0, 1 - (t - 1.75) / 0.95));
         mono.siren[i] = v * level;
     }
 
     // Air brakes: a burst of hiss near the end.
-    const brake = burst(random, 0.6, 0.02, 0.18, [new Biquad('highpass', 2500), new Biquad('lowpass', 11000)]);
-    mixInto(mono.brake, brake, samples(2.0), 0.6);
+    const brake = burst(random, 0.6, 0.025, 0.16, [new Biquad('highpass', 2500), new Biquad('lowpass', 9000)]);
+    mixInto(mono.brake, brake, samples(2.05), 0.3);
 
     // Pan: from the right towards the middle as the truck slides in.
     const channels = [new Float32Array(n), new Float32Array(n)];
@@ -250,20 +254,10 @@ export function makeTruck(seed = 911) {
     return channels;
 }
 
-// A bell-like tone: a sine with a few bright partials, each fading at its own pace.
+// A bell-like tone: a sine with a few bright partials, the higher ones fading sooner.
 function bellTone(freq, seconds, tau) {
-    const out = new Float32Array(samples(seconds));
-    const partials = [[1, 1, 1], [2, 0.45, 0.6], [3, 0.25, 0.4], [4.16, 0.12, 0.25], [5.43, 0.06, 0.15]];
-    for (let i = 0; i < out.length; i++) {
-        const t = i / RATE;
-        const attack = Math.min(1, t / 0.002);
-        let v = 0;
-        for (const [ratio, amp, life] of partials) {
-            v += amp * Math.sin(2 * Math.PI * freq * ratio * t) * Math.exp(-t / (tau * life));
-        }
-        out[i] = v * attack;
-    }
-    return out;
+    return partials(freq, seconds, [[1, 1, tau], [2, 0.45, tau * 0.6], [3, 0.25, tau * 0.4],
+        [4.16, 0.12, tau * 0.25], [5.43, 0.06, tau * 0.15]]);
 }
 
 /// A bright coin pick-up, mono: two quick bell notes a fourth apart and a few sparkles.
@@ -273,7 +267,7 @@ export function makeCoin(seed = 5) {
     mixInto(out, bellTone(987.77, 0.12, 0.05), samples(0.002), 0.7);
     mixInto(out, bellTone(1318.51, 0.5, 0.16), samples(0.075), 1.0);
     for (let i = 0; i < 5; i++) {
-        const ping = bellTone(random.logRange(3500, 6500), 0.08, 0.02);
+        const ping = partials(random.logRange(3500, 6500), 0.08, [[1, 1, 0.02], [2, 0.3, 0.01]]);
         mixInto(out, ping, samples(0.08 + random.range(0, 0.2)), 0.12);
     }
     return [fadeOut(out, 0.06)];

@@ -36,7 +36,7 @@ const clamp7 = (v) => Math.max(0, Math.min(127, Math.round(v)));
 /// A part: `channel` 0-15 (9 is percussion), `program` the General MIDI instrument (0-based),
 /// `volume`, `pan` (0 left, 64 middle, 127 right) and `reverb` as controller values 0-127.
 /// notes: {tick, length (ticks), pitch (MIDI number), velocity 1-127}.
-/// `bank` 128 with channel 9 chooses a drum kit by program.
+/// On channel 9 the program chooses the drum kit (0 standard, 40 brushes).
 export function midiFile(bpm, parts) {
     const tempo = Math.round(60000000 / bpm);
     const tracks = [trackBytes([[0, 0, [0xff, 0x51, 0x03, (tempo >> 16) & 0xff, (tempo >> 8) & 0xff, tempo & 0xff]]])];

@@ -1,9 +1,12 @@
 #include "tweet_card.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <SDL.h>
@@ -71,8 +74,23 @@ void blendPixel(SDL_Surface* s, int x, int y, Rgb c, double coverage) {
 void fillRoundedRect(SDL_Surface* s, double x0, double y0, double w, double h, double radius, Rgb c) {
     const double cx = x0 + w / 2, cy = y0 + h / 2;
     const double hx = w / 2 - radius, hy = h / 2 - radius;
+    const std::uint32_t solid = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    // Pixels a whole pixel inside the straight parts need no distance: they are set outright.
+    const int innerLeft = static_cast<int>(std::ceil(x0 + radius)) + 1;
+    const int innerRight = static_cast<int>(std::floor(x0 + w - radius)) - 2;
+    const int innerTop = static_cast<int>(std::ceil(y0 + radius)) + 1;
+    const int innerBottom = static_cast<int>(std::floor(y0 + h - radius)) - 2;
+    const int top = static_cast<int>(std::ceil(y0)) + 1, bottom = static_cast<int>(std::floor(y0 + h)) - 2;
+    const int left = static_cast<int>(std::ceil(x0)) + 1, right = static_cast<int>(std::floor(x0 + w)) - 2;
     for (int y = std::max(0, static_cast<int>(y0) - 1); y < std::min(s->h, static_cast<int>(y0 + h) + 2); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        const bool middleRow = y >= innerTop && y <= innerBottom;
+        const bool insideRow = y >= top && y <= bottom;
         for (int x = std::max(0, static_cast<int>(x0) - 1); x < std::min(s->w, static_cast<int>(x0 + w) + 2); ++x) {
+            if (insideRow && ((x >= innerLeft && x <= innerRight) || (middleRow && x >= left && x <= right))) {
+                row[x] = solid;
+                continue;
+            }
             const double qx = std::abs(x + 0.5 - cx) - hx;
             const double qy = std::abs(y + 0.5 - cy) - hy;
             const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
@@ -355,28 +373,49 @@ SDL_Surface* TweetCardRenderer::render(const TweetAccount& account, const TweetP
 
 bool writeTweetCards(const TweetFeed& feed, const TweetCardRenderer& renderer, const std::string& outDir,
                      std::string& error) {
+    error.clear();
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
         error = "cannot make " + outDir + ": " + ec.message();
         return false;
     }
-    for (size_t i = 0; i < feed.posts.size(); ++i) {
-        const TweetPost& post = feed.posts[i];
-        const TweetCardLayout layout = renderer.layout(post);
-        for (int scale : {1, 2}) {
-            SDL_Surface* card = renderer.render(feed.accounts.at(post.account), post, layout, scale, error);
-            if (!card) return false;
-            const std::string file = (std::filesystem::path(outDir) /
-                                      (std::to_string(i + 1) + (scale == 1 ? ".png" : "@2x.png")))
-                                         .string();
-            const int saved = IMG_SavePNG(card, file.c_str());
-            SDL_FreeSurface(card);
-            if (saved != 0) {
-                error = "cannot write " + file + ": " + IMG_GetError();
-                return false;
+    // Drawing is quick; PNG compression is most of the time, so a batch of cards is drawn here
+    // and then written by several threads (each file on its own, no shared state).
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t batch = 4 * threads;
+    for (size_t first = 0; first < feed.posts.size(); first += batch) {
+        std::vector<std::pair<SDL_Surface*, std::string>> cards;
+        for (size_t i = first; i < std::min(first + batch, feed.posts.size()); ++i) {
+            const TweetPost& post = feed.posts[i];
+            const TweetCardLayout layout = renderer.layout(post);
+            for (int scale : {1, 2}) {
+                SDL_Surface* card = renderer.render(feed.accounts.at(post.account), post, layout, scale, error);
+                if (!card) {
+                    for (auto& done : cards) SDL_FreeSurface(done.first);
+                    return false;
+                }
+                cards.emplace_back(card, (std::filesystem::path(outDir) /
+                                          (std::to_string(i + 1) + (scale == 1 ? ".png" : "@2x.png")))
+                                             .string());
             }
         }
+        std::atomic<size_t> next{0};
+        std::mutex failure;
+        std::vector<std::thread> pool;
+        for (size_t t = 0; t < threads; ++t) {
+            pool.emplace_back([&] {
+                for (size_t k = next++; k < cards.size(); k = next++) {
+                    if (IMG_SavePNG(cards[k].first, cards[k].second.c_str()) != 0) {
+                        std::lock_guard<std::mutex> lock(failure);
+                        if (error.empty()) error = "cannot write " + cards[k].second + ": " + IMG_GetError();
+                    }
+                }
+            });
+        }
+        for (std::thread& worker : pool) worker.join();
+        for (auto& card : cards) SDL_FreeSurface(card.first);
+        if (!error.empty()) return false;
     }
     return true;
 }
