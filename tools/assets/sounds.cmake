@@ -75,4 +75,7 @@ if(MORVEL_BUILD_TESTS)
   target_link_libraries(assets_sound_test PRIVATE GTest::gtest_main SDL2::SDL2 SDL2_mixer::SDL2_mixer)
   # The finished audio folder of this build: build `sounds` (or `assets`) before the test.
   add_test(NAME assets_sound COMMAND assets_sound_test ${MORVEL_AUDIO_DIR})
+  # The MIDI writer and the tunes' notation, without rendering anything.
+  add_test(NAME assets_sound_tunes
+           COMMAND ${MORVEL_NODE} --test ${CMAKE_SOURCE_DIR}/tests/assets_sound/tunes.test.mjs)
 endif()
