@@ -1,5 +1,6 @@
 // morvel-solve: finds a winning touch schedule for each level of the play order, keeps it as
 // a replayable script, and replays the stored ones.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -78,7 +79,15 @@ int replayFiles(const solver::RunSettings& run, const std::vector<std::string>& 
         solver::TrialResult r;
         if (text) r = solver::replayScript(run, *text, error);
         std::ostringstream line;
-        if (r.won) {
+        // A solution is named after its level: a play order that moved the level elsewhere
+        // plays another one, which is a failure of its own kind.
+        std::string stem = fs::path(files[static_cast<size_t>(i)]).stem().string();
+        bool numbered = !stem.empty() && std::all_of(stem.begin(), stem.end(), ::isdigit);
+        if (text && r.levelId != 0 && numbered && std::stoi(stem) != r.levelId) {
+            ++failures;
+            line << "FAIL " << files[static_cast<size_t>(i)] << " starts at level " << r.levelId
+                 << ": the play order moved level " << stem << "; solve it again";
+        } else if (r.won) {
             line << "ok " << files[static_cast<size_t>(i)] << " victory at frame " << r.victoryFrame << " hash " << r.stateHash;
         } else {
             ++failures;

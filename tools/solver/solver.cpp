@@ -41,6 +41,7 @@ game::GameOptions optionsFor(const RunSettings& settings, int position, uint64_t
 TrialResult drive(game::Game& g, const std::vector<game::ScriptEvent>& events, int maxFrames, bool stopOnMiss) {
     TrialResult r;
     game::GameContext& ctx = g.context();
+    r.levelId = ctx.currentLevelId();
     size_t next = 0;
     int lastTouchFrame = 0;
     for (const auto& e : events)

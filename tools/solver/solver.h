@@ -22,6 +22,7 @@ struct TrialResult {
     bool touchedObject = false;
     double closest = 1e9;     ///< nearest approach of the strip's middle to the object's centre, units
     std::string stateHash;    ///< physics hash when the victory screen appeared
+    int levelId = 0;          ///< the level that was played
 };
 
 struct RunSettings {
