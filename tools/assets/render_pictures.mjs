@@ -34,7 +34,7 @@ function parseArgs(argv) {
     const opt = {
         catalogue: null, out: null, root: HERE, sizes: [384, 768, 1536], pad: 0.04,
         jobs: Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length),
-        force: false, rsvg: 'rsvg-convert', stamp: null, manifest: null,
+        force: false, rsvg: 'rsvg-convert', ffmpeg: 'ffmpeg', stamp: null, manifest: null,
     };
     for (let i = 2; i < argv.length; i++) {
         const a = argv[i];
@@ -49,6 +49,7 @@ function parseArgs(argv) {
         else if (a === '--pad') opt.pad = Number(value());
         else if (a === '--jobs') opt.jobs = Number(value());
         else if (a === '--rsvg') opt.rsvg = value();
+        else if (a === '--ffmpeg') opt.ffmpeg = value();
         else if (a === '--stamp') opt.stamp = value();
         else if (a === '--manifest') opt.manifest = value();
         else if (a === '--force') opt.force = true;
@@ -323,8 +324,25 @@ async function renderOne(opt, tmpDir, picture, svg) {
         }
         fs.renameSync(partial, path.join(opt.out, name));
         files.push(name);
+        if (picture.key.endsWith('reveal')) files.push(await revealJpeg(opt, svgFile, picture.key, SUFFIXES[i], px));
     }
     return files;
+}
+
+/// The game reads a "reveal" picture as a JPEG: the same drawing flattened on white.
+async function revealJpeg(opt, svgFile, key, suffix, px) {
+    const flat = path.join(opt.out, `.${key}${suffix}.flat.png`);
+    const name = `${key}${suffix}.jpg`;
+    const partial = path.join(opt.out, `.${name}.part.jpg`);
+    let r = await run(opt.rsvg, ['-f', 'png', '-b', 'white', '-w', String(px), '-h', String(px), '-o', flat, svgFile]);
+    if (r.code === 0) r = await run(opt.ffmpeg, ['-y', '-loglevel', 'error', '-i', flat, '-q:v', '3', partial]);
+    fs.rmSync(flat, { force: true });
+    if (r.code !== 0) {
+        fs.rmSync(partial, { force: true });
+        throw new PictureError(`could not make ${name}: ${r.stderr.trim()}`);
+    }
+    fs.renameSync(partial, path.join(opt.out, name));
+    return name;
 }
 
 async function main() {
@@ -360,7 +378,9 @@ async function main() {
         }
     }
     const upToDate = (job) => !opt.force && manifest[job.picture.key]?.hash === job.hash &&
-        SUFFIXES.every((s) => fs.existsSync(path.join(opt.out, `${job.picture.key}${s}.png`)));
+        SUFFIXES.every((s) => fs.existsSync(path.join(opt.out, `${job.picture.key}${s}.png`))) &&
+        (!job.picture.key.endsWith('reveal') ||
+         SUFFIXES.every((s) => fs.existsSync(path.join(opt.out, `${job.picture.key}${s}.jpg`))));
     const todo = jobs.filter((job) => !upToDate(job));
 
     // Pictures that left the catalogue: remove only the files this script made.

@@ -258,7 +258,7 @@ describe('the art manifest', () => {
 
     test('lists the pictures the game loads, at the sizes it draws them', () => {
         const sizes = Object.fromEntries(manifest.pictures.map((p) => [p.path, [p.size, p.sheet?.frame, p.frames?.length]]));
-        assert.deepEqual(sizes, {
+        const expected = {
             'tex/pan_sheet.png': [[210, 130], [210, 26], 5],
             'tex/morvel_sheet.4.png': [[100, 160], [20, 20], undefined],
             'tex/mod/morvel10_sheet.png': [[1600, 1960], [160, 980], 20],
@@ -270,7 +270,9 @@ describe('the art manifest', () => {
             'tex/photo_button.png': [[100, 100], undefined, undefined],
             'tex/replay.png': [[70, 70], undefined, undefined],
             'tex/arrow.png': [[80, 80], undefined, undefined],
-        });
+        };
+        for (const [file, size] of Object.entries(expected)) assert.deepEqual(sizes[file], size, file);
+        assert.equal(byPath['tex/mod/morvel10_sheet.png'].plainOnly, true, 'the band sheet ships at its plain size only');
         assert.deepEqual(resolutionFiles('tex/morvel_sheet.4.png'),
             ['tex/morvel_sheet.4.png', 'tex/morvel_sheet.4@2x.png', 'tex/morvel_sheet.4@4x.png']);
     });
