@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
         {"segments", "tex/morvel_sheet.4.png"}, {"smoke", "tex/blur_dot.png"},     {"photo", "tex/photo_button.png"},
         {"replay", "tex/replay.png"},          {"next", "tex/arrow.png"},          {"bonus 1", "tex/base/bonus1.png"},
         {"bonus 2b", "tex/base/bonus2b.png"},  {"bonus 3", "tex/base/bonus3.png"},
+        {"info", "tex/info_button_plus.png"},  {"sound", "tex/mutesheet.png"},     {"vibration", "tex/vibrationsheet.png"},
+        {"coins", "tex/coin_sheet.png"},       {"splash", "tex/splash_sheet.png"}, {"studio", "tex/studio_icon_white.png"},
+        {"editor", "tex/editor_sheet.png"},    {"shop", "tex/shop_sheet.png"},     {"dark modes", "tex/darkmode_type2.png"},
+        {"accessory", "tex/mod/diamond_1.png"}, {"export", "tex/export_image_bg.png"},
     };
     bool ok = writeSheet(bundle, objects, 12, outDir + "/objects.png", fonts, font);
     ok = writeSheet(bundle, sprites, 7, outDir + "/sprites.png", fonts, font) && ok;
