@@ -21,27 +21,30 @@ std::string todayText() {
     return buf;
 }
 
-/// Position placeholders and the buzzer labels in a few records.
+/// Position placeholders and the buzzer labels in a few records. Record lines count from 1,
+/// the name line: record line n is modifier line n − 2.
 void patchRecords(GameContext& ctx) {
     Catalogue& c = ctx.catalogue;
-    auto fillHash = [&](int id, size_t lineIndex, size_t field) {
+    auto lineOf = [](LevelRecord& r, size_t recordLine) -> ModifierLine* {
+        if (recordLine < 2 || recordLine - 2 >= r.lines.size()) return nullptr;
+        return &r.lines[recordLine - 2];
+    };
+    auto fillHash = [&](int id, size_t recordLine) {
         LevelRecord* r = c.record(id);
         if (!r) return;
         int pos = c.positionOf(id);
-        if (lineIndex == 0) {
+        if (recordLine == 1) {
             r->nameLine.name = replaceHash(r->nameLine.name, pos);
-        } else if (lineIndex - 1 < r->lines.size() && r->lines[lineIndex - 1].has(field)) {
-            auto& f = r->lines[lineIndex - 1].fields[field];
-            if (f.is_string()) f = replaceHash(f.get<std::string>(), pos);
+        } else if (ModifierLine* l = lineOf(*r, recordLine); l && l->has(0) && l->fields[0].is_string()) {
+            l->fields[0] = replaceHash(l->fields[0].get<std::string>(), pos);
         }
     };
-    fillHash(266, 0, 0);
-    fillHash(266, 2, 0);
-    fillHash(300, 8, 0);
+    fillHash(266, 1);
+    fillHash(266, 2);
+    fillHash(300, 8);
     if (LevelRecord* buzzer = c.record(kBuzzerLevel)) {
         auto setText = [&](size_t recordLine, const std::string& text) {
-            if (recordLine - 1 < buzzer->lines.size() && !buzzer->lines[recordLine - 1].fields.empty())
-                buzzer->lines[recordLine - 1].fields[0] = text;
+            if (ModifierLine* l = lineOf(*buzzer, recordLine); l && !l->fields.empty()) l->fields[0] = text;
         };
         setText(4, ctx.texts.buzzerText(1));
         setText(5, ctx.texts.buzzerText(ctx.saved.didResetFile ? 7 : 2));
@@ -85,6 +88,10 @@ void Game::startUp() {
     copt.android = ctx.flags.android;
     copt.env.iPadOne = ctx.flags.iPadOne;
     copt.env.today = todayText();
+    {
+        std::time_t now = std::time(nullptr);
+        localtime_r(&now, &copt.env.date);
+    }
     loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
     loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
     for (const auto& [id, name] : ctx.texts.levelNames)

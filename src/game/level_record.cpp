@@ -152,9 +152,21 @@ std::optional<double> numberField(const nlohmann::json& v, const RecordEnvironme
 }
 
 std::string expandText(std::string s, const RecordEnvironment& env) {
-    const std::string key = "{today}";
-    for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + env.today.size()))
-        s.replace(at, key.size(), env.today);
+    for (size_t at = s.find("{today"); at != std::string::npos; at = s.find("{today", at)) {
+        size_t end = s.find('}', at);
+        if (end == std::string::npos) break;
+        std::string token = s.substr(at, end - at + 1), value = env.today;
+        if (token.size() > 8 && token[6] == ':') {
+            char buf[64];
+            std::string format = token.substr(7, token.size() - 8);
+            value = std::strftime(buf, sizeof buf, format.c_str(), &env.date) ? buf : env.today;
+        } else if (token != "{today}") {
+            at = end;
+            continue;
+        }
+        s.replace(at, token.size(), value);
+        at += value.size();
+    }
     return s;
 }
 

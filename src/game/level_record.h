@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct RecordEnvironment {
     int iPadOne = 0;
     /// Today's date as the texts show it ("{today}" in a text).
     std::string today;
+    /// Today, for "{today:<strftime format>}" ("{today:%b %d}", "{today:%m/%d/%y}").
+    std::tm date{};
 };
 
 /// Parses one record from its JSON form [[name, x, y, size, scale?], [kind, fields...], ...].

@@ -31,6 +31,7 @@ protected:
         logging::setQuiet(true);
         CatalogueOptions options;
         options.env.today = "24.12.2030";
+        options.env.date.tm_year = 130, options.env.date.tm_mon = 11, options.env.date.tm_mday = 24;
         loaded_ = loadCatalogue(kDataDir, options, ios_);
         options.android = true;
         loadedAndroid_ = loadCatalogue(kDataDir, options, android_);
@@ -243,7 +244,7 @@ TEST_F(CatalogueContent, NamedLevelsCarryTheirLines) {
     EXPECT_EQ(review.lines[0].kind, "text");
     EXPECT_EQ(review.lines[0].text(3), "bold");
     EXPECT_EQ(review.lines[1].kind, "text");
-    EXPECT_EQ(review.lines[2].text(0), "24.12.2030") << "the review is dated the day the game started";
+    EXPECT_EQ(review.lines[2].text(0), "Dec 24") << "the review is dated the day the game started";
     EXPECT_EQ(review.lines[3].kind, "text");
     EXPECT_EQ(review.lines[3].text(3), "right");
     EXPECT_FALSE(review.lines[3].text(0).empty());
@@ -254,7 +255,7 @@ TEST_F(CatalogueContent, NamedLevelsCarryTheirLines) {
     for (const auto& line : bill.lines)
         if (line.kind == "text") texts.push_back(&line);
     ASSERT_GE(texts.size(), 4u);
-    EXPECT_EQ(texts[0]->text(0), "24.12.2030");
+    EXPECT_EQ(texts[0]->text(0), "12/24/30") << "the bill prints the day the game started";
     EXPECT_FALSE(texts[1]->text(0).empty());
     EXPECT_EQ(texts[2]->text(0), "--");
     EXPECT_EQ(texts[3]->text(3), "hiddenGiftCode");

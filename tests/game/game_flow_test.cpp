@@ -114,6 +114,31 @@ TEST_F(GameFlowTest, EscapeAndBAreTheBackKeyAndSpaceWinsOnlyInTheSimulator) {
     EXPECT_EQ(wins, 1);
 }
 
+TEST_F(GameFlowTest, PositionPlaceholdersAndBuzzerLabelsArePatchedOnTheirRecordLines) {
+    const Catalogue& c = ctx().catalogue;
+    const LevelRecord* caption = c.record(300);
+    const LevelRecord* buzzer = c.record(kBuzzerLevel);
+    if (!caption || !buzzer) GTEST_SKIP() << "the catalogue has no levels 300 and 314";
+    // Record line 8 is the seventh modifier line: the name line is record line 1.
+    ASSERT_GE(caption->lines.size(), 7u);
+    std::string text = caption->lines[6].text(0);
+    EXPECT_EQ(text.find('#'), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(c.positionOf(300))), std::string::npos) << text;
+    ASSERT_GE(buzzer->lines.size(), 4u);
+    EXPECT_EQ(buzzer->lines[2].text(0), ctx().texts.buzzerText(1));
+    EXPECT_EQ(buzzer->lines[3].text(0), ctx().texts.buzzerText(2));
+}
+
+TEST(RecordTexts, TodayComesInTheFormatTheTextAsksFor) {
+    RecordEnvironment env;
+    env.today = "22.12.2026";
+    env.date.tm_year = 126, env.date.tm_mon = 11, env.date.tm_mday = 22;
+    auto rec = parseLevelRecord(nlohmann::json::parse(R"([["Bill", 1, 2, 3], ["text", "{today} / {today:%m/%d/%y} / {tomorrow}", 0, 0, "bill"]])"),
+                                env, "test");
+    ASSERT_TRUE(rec.has_value());
+    EXPECT_EQ(rec->lines[0].text(0), "22.12.2026 / 12/22/26 / {tomorrow}");
+}
+
 TEST_F(GameFlowTest, TheDumpNamesTheStateAndTheCard) {
     auto d = game->stateDump();
     for (const char* key : {"gameState", "currentLevelIndex", "levelId", "levelName", "lastLevelRel", "lastLevelAbs",
