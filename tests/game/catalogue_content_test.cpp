@@ -259,7 +259,7 @@ TEST_F(CatalogueContent, NamedLevelsCarryTheirLines) {
     EXPECT_FALSE(texts[1]->text(0).empty());
     EXPECT_EQ(texts[2]->text(0), "--");
     EXPECT_EQ(texts[3]->text(3), "hiddenGiftCode");
-    EXPECT_EQ(bill.nameLine.size, 700) << "the bill's size follows iPadOne";
+    EXPECT_EQ(bill.nameLine.size, 320) << "the bill's size follows iPadOne (320 − 40 × iPadOne)";
 
     EXPECT_TRUE(level(kSocialMediaLevel).hasLine("tweet"));
 
