@@ -96,6 +96,12 @@ void Game::startUp() {
     loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
     for (const auto& [id, name] : ctx.texts.levelNames)
         if (LevelRecord* r = ctx.catalogue.record(id); r && !name.empty()) r->nameLine.name = name;
+    for (const auto& [id, lines] : ctx.texts.levelTexts)
+        if (LevelRecord* r = ctx.catalogue.record(id))
+            for (const auto& [line, text] : lines)
+                if (line >= 2 && static_cast<size_t>(line - 2) < r->lines.size() && r->lines[line - 2].kind == "text" &&
+                    !r->lines[line - 2].fields.empty())
+                    r->lines[line - 2].fields[0] = text;
     if (auto reset = ctx.storage.readJson("didReset.json")) ctx.saved.didResetFile = reset->is_boolean() && reset->get<bool>();
     patchRecords(ctx);
     ctx.fonts->setDefaultFont(ctx.fontFace(ctx.texts.systemFont));

@@ -1,5 +1,7 @@
 #include "game/texts.h"
 
+#include <cstdlib>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -194,6 +196,31 @@ bool loadLevelNames(const std::string& path, std::map<int, std::string>& out) {
     return clean;
 }
 
+/// {"<level id>": {"<record line>": "text"}}: a level's own texts in the language.
+bool loadLevelTexts(const std::string& path, std::map<int, std::map<int, std::string>>& out) {
+    json texts;
+    switch (readJsonFile(path, texts)) {
+        case FileRead::Missing: return true;
+        case FileRead::Damaged: return false;
+        case FileRead::Ok: break;
+    }
+    bool clean = texts.is_object();
+    if (!clean) return false;
+    for (const auto& [key, lines] : texts.items()) {
+        int id = std::atoi(key.c_str());
+        if (id <= 0 || !lines.is_object()) {
+            log("_loadTexts", "bad level texts", path, key);
+            clean = false;
+            continue;
+        }
+        for (const auto& [lineKey, text] : lines.items()) {
+            int line = std::atoi(lineKey.c_str());
+            if (line >= 2 && text.is_string() && !text.get<std::string>().empty()) out[id][line] = text.get<std::string>();
+        }
+    }
+    return clean;
+}
+
 bool isTransliteratingLanguage(const std::string& language) {
     return language == "zh" || language == "ru" || language == "ko" || language == "ja";
 }
@@ -326,6 +353,7 @@ bool loadTexts(const std::string& dataDir, const std::string& systemLanguage, Te
             return false;
     }
     clean = loadLevelNames(dir + "names/" + out.language + ".json", out.levelNames) && clean;
+    clean = loadLevelTexts(dir + "level_texts/" + out.language + ".json", out.levelTexts) && clean;
     return clean;
 }
 

@@ -67,6 +67,9 @@ struct Texts {
     /// Localised level names by level id, in the catalogue's notation ("-" breaks a line,
     /// a leading "-" joins the first piece to title line 1). Only non-empty names.
     std::map<int, std::string> levelNames;
+    /// A few levels' own texts in the language: level id → record line (2 = the first line
+    /// after the name line) → text of that "text" line.
+    std::map<int, std::map<int, std::string>> levelTexts;
 
     const std::string& menuText(int i) const { return entry(menuTexts, i); }
     const std::string& closeAlert(int i) const { return entry(closeAlertText, i); }

@@ -129,6 +129,24 @@ TEST_F(GameFlowTest, PositionPlaceholdersAndBuzzerLabelsArePatchedOnTheirRecordL
     EXPECT_EQ(buzzer->lines[3].text(0), ctx().texts.buzzerText(2));
 }
 
+TEST_F(GameFlowTest, ALevelsOwnTextsFollowTheDeviceLanguage) {
+    GameOptions opt;
+    opt.device = *platform::profileByName("desktop");
+    opt.device.locale = "de-DE";
+    opt.bundleDir = (root / "bundle").string();
+    opt.dataRoot = (root / "data-de").string();
+    opt.seed = 5;
+    game = std::make_unique<Game>(opt, nullptr);
+    game->startUp();
+    const LevelRecord* review = ctx().catalogue.record(19);
+    if (!review) GTEST_SKIP() << "no review level in the catalogue";
+    EXPECT_EQ(review->lines[0].text(0), ctx().texts.levelTexts.at(19).at(2));
+    const LevelRecord* caption = ctx().catalogue.record(300);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->lines[6].text(0).rfind("Abb. ", 0), 0u) << "translated, with its position filled in";
+    EXPECT_EQ(caption->lines[6].text(0).find('#'), std::string::npos);
+}
+
 TEST(RecordTexts, TodayComesInTheFormatTheTextAsksFor) {
     RecordEnvironment env;
     env.today = "22.12.2026";
