@@ -38,6 +38,8 @@ nlohmann::json Game::stateDump() const {
     j["titleCard"] = {{"headline", titleCard_.headlineText()},
                       {"lines", titleCard_.lineTexts()},
                       {"usedLines", titleCard_.layout().usedLines},
+                      {"headlineFont", titleCard_.headlineFont()},
+                      {"lineFont", titleCard_.lineFont()},
                       {"visible", ctx.play.gameState == GameState::Hack}};
     if (const platform::Alert* a = ctx.alerts.current())
         j["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};

@@ -25,6 +25,9 @@ public:
     void showBehindPhotograph();
 
     const std::string& headlineText() const { return headline_->text; }
+    /// The font files the headline and the name lines are drawn with ("file#face").
+    std::string headlineFont() const { return headline_->font.path + "#" + std::to_string(headline_->font.faceIndex); }
+    std::string lineFont() const { return lines_[0]->font.path + "#" + std::to_string(lines_[0]->font.faceIndex); }
     std::array<std::string, 6> lineTexts() const;
     const TitleCardLayout& layout() const { return layout_; }
     scene::RectNodePtr cover() const { return cover_; }

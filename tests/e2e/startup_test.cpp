@@ -113,6 +113,8 @@ struct LanguageCase {
     const char* lang;
     const char* systemLanguage;
     const char* headlineStart;  ///< the headline word in that language
+    const char* headlineFont;   ///< bundle font file (and face) of the headline
+    const char* lineFont;
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.lang; }
@@ -128,14 +130,22 @@ TEST_P(Languages, TitleCardInTheDeviceLanguage) {
     EXPECT_EQ(headline.rfind(c.headlineStart, 0), 0u) << headline;
     EXPECT_NE(headline.find("#1"), std::string::npos) << headline;
     EXPECT_FALSE(dump["titleCard"]["lines"][0].get<std::string>().empty());
+    std::string headlineFont = dump["titleCard"]["headlineFont"], lineFont = dump["titleCard"]["lineFont"];
+    EXPECT_NE(headlineFont.find(c.headlineFont), std::string::npos) << headlineFont;
+    EXPECT_NE(lineFont.find(c.lineFont), std::string::npos) << lineFont;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Languages,
-                         ::testing::Values(LanguageCase{"en-US", "en", "Vuve Varu"}, LanguageCase{"pt-BR", "pt", "Vuve Varu"},
-                                           LanguageCase{"de-DE", "de", ""}, LanguageCase{"es-ES", "es", ""},
-                                           LanguageCase{"ZH", "zh", ""}, LanguageCase{"fr-FR", "fr", ""},
-                                           LanguageCase{"ru-RU", "ru", ""}, LanguageCase{"ko-KR", "ko", ""},
-                                           LanguageCase{"ja-JP", "ja", ""}),
+                         ::testing::Values(
+                             LanguageCase{"en-US", "en", "Vuve Varu", "AbhayaLibre-ExtraBold.ttf#0", "AbhayaLibre-Regular.ttf#0"},
+                             LanguageCase{"pt-BR", "pt", "Vuve Varu", "AbhayaLibre-ExtraBold.ttf#0", "AbhayaLibre-Regular.ttf#0"},
+                             LanguageCase{"de-DE", "de", "", "AbhayaLibre-ExtraBold.ttf#0", "AbhayaLibre-Regular.ttf#0"},
+                             LanguageCase{"es-ES", "es", "", "AbhayaLibre-ExtraBold.ttf#0", "AbhayaLibre-Regular.ttf#0"},
+                             LanguageCase{"ZH", "zh", "", "NotoSansCJK-Bold.ttc#2", "NotoSansCJK-Regular.ttc#2"},
+                             LanguageCase{"fr-FR", "fr", "", "AbhayaLibre-ExtraBold.ttf#0", "AbhayaLibre-Regular.ttf#0"},
+                             LanguageCase{"ru-RU", "ru", "", "Vollkorn-SemiBold.ttf#0", "Vollkorn-Regular.ttf#0"},
+                             LanguageCase{"ko-KR", "ko", "", "NotoSansCJK-Bold.ttc#1", "NotoSansCJK-Regular.ttc#1"},
+                             LanguageCase{"ja-JP", "ja", "", "HinaMincho-Regular.ttf#0", "HinaMincho-Regular.ttf#0"}),
                          [](const auto& info) { return testName(info.param.lang); });
 
 struct DeviceCase {
