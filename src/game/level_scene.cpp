@@ -21,6 +21,7 @@ bool listsLanguage(const ModifierLine* line, const std::string& lang) {
 }
 
 struct Builder {
+    Builder(GameContext& c, LevelObjects& l, const LevelRecord& r, bool user) : ctx(c), level(l), rec(r), userLevel(user) {}
     GameContext& ctx;
     LevelObjects& level;
     const LevelRecord& rec;
@@ -435,7 +436,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     play.cameraPermissionLevel = rec.hasLine("cameraPermission");
     play.cursorLevel = rec.hasLine("cursor");
 
-    Builder b{ctx, level, rec, userLevel};
+    Builder b(ctx, level, rec, userLevel);
 
     // Main picture.
     std::shared_ptr<const render::Image> mainImage;

@@ -112,7 +112,7 @@ void Strip::build(GameContext& ctx) {
         def.type = physics::BodyType::Kinematic;
         def.position = {-1000, py - 130 + 10.0 * i};
         def.bullet = true;
-        def.userData = kIsMorvelPiece | (i == 1 ? kIsLeftEnd : 0) | (i == kSegments ? kIsRightEnd : 0);
+        def.userData = kIsMorvelPiece | (i == 1 ? uint64_t{kIsLeftEnd} : 0) | (i == kSegments ? uint64_t{kIsRightEnd} : 0);
         s.body = w.createBody(def);
         physics::FixtureDef f;
         f.density = (i == 1 || i == kSegments) ? 0.12 : 0.02;

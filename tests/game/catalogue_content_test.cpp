@@ -176,7 +176,9 @@ TEST_F(CatalogueContent, ModifierLinesCarryTheirFields) {
     for (const auto* r : records()) {
         for (const auto& line : r->lines) {
             auto it = required.find(line.kind);
-            if (it != required.end()) EXPECT_GE(line.fields.size(), it->second) << "level " << r->id << " " << line.kind;
+            if (it != required.end()) {
+                EXPECT_GE(line.fields.size(), it->second) << "level " << r->id << " " << line.kind;
+            }
             if (line.kind == "shape20") {
                 EXPECT_EQ(line.fields.size(), 20u) << "level " << r->id << " needs exactly 20 chains";
                 for (const auto& chain : line.fields) {
@@ -189,8 +191,9 @@ TEST_F(CatalogueContent, ModifierLinesCarryTheirFields) {
         // A "battery" text reads the gauge, so the gauge line comes first.
         int gauge = r->indexOf("battery");
         for (size_t i = 0; i < r->lines.size(); ++i)
-            if (r->lines[i].kind == "text" && r->lines[i].text(3) == "battery")
+            if (r->lines[i].kind == "text" && r->lines[i].text(3) == "battery") {
                 EXPECT_TRUE(gauge >= 0 && gauge < static_cast<int>(i)) << "level " << r->id;
+            }
         // Each of the layers B, C and D is filled by one line at most.
         static const std::map<std::string, char> slot = {
             {"b", 'B'}, {"glue", 'B'}, {"bonus3c", 'B'}, {"image", 'B'}, {"spray", 'B'}, {"load", 'B'},
@@ -302,10 +305,15 @@ TEST_F(CatalogueContent, PropLevelsAreSetUpAsTheirPropsExpect) {
             EXPECT_TRUE(r->hasLine("shape20")) << r->id;
             EXPECT_TRUE(r->hasLine("toiletpaper")) << r->id;
         }
-        if (r->hasLine("imageLanguages") || r->hasLine("cam"))
+        if (r->hasLine("imageLanguages") || r->hasLine("cam")) {
             EXPECT_TRUE(r->hasLine("image")) << "level " << r->id << " shows its display picture";
-        if (r->hasLine("freeEye")) EXPECT_TRUE(r->hasLine("eye")) << r->id;
-        if (r->hasLine("eyesB")) EXPECT_TRUE(r->hasLine("eyes") || r->hasLine("eyesConfused")) << r->id;
+        }
+        if (r->hasLine("freeEye")) {
+            EXPECT_TRUE(r->hasLine("eye")) << r->id;
+        }
+        if (r->hasLine("eyesB")) {
+            EXPECT_TRUE(r->hasLine("eyes") || r->hasLine("eyesConfused")) << r->id;
+        }
     }
     EXPECT_EQ(cursors, 1);
     EXPECT_EQ(toiletRolls, 1);
