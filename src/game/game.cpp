@@ -106,8 +106,8 @@ void Game::startUp() {
     patchRecords(ctx);
     ctx.fonts->setDefaultFont(ctx.fontFace(ctx.texts.systemFont));
 
-    // 4.–6. Studio start-up and platform facilities come with their parts; the screen
-    // starts white.
+    // 4.–6. The studio and the device facilities (vibration, camera, game service) start
+    // here once they exist; the screen starts white.
     ctx.backgroundColor = colors::white;
 
     // 7. Saved files with their defaults.

@@ -84,10 +84,11 @@ function near(pc, around) {
     return best;
 }
 
-// Collects notes of one part, in beats, turned into ticks at the end.
+// Collects notes of one instrument's part, in beats, turned into ticks at the end. `voice`
+// holds its channel, instrument and levels.
 class Part {
-    constructor(spec) {
-        this.spec = spec;
+    constructor(voice) {
+        this.voice = voice;
         this.notes = [];
     }
 
@@ -97,7 +98,7 @@ class Part {
 
     toMidi() {
         return {
-            ...this.spec,
+            ...this.voice,
             notes: this.notes.map((n) => ({
                 tick: n.beat * TICKS_PER_BEAT, length: n.beats * TICKS_PER_BEAT, pitch: n.pitch, velocity: n.velocity,
             })),
