@@ -12,15 +12,6 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-std::string todayText() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%d.%m.%Y", &local);
-    return buf;
-}
-
 /// Position placeholders and the buzzer labels in a few records. Record lines count from 1,
 /// the name line: record line n is modifier line n − 2.
 void patchRecords(GameContext& ctx) {
@@ -87,10 +78,13 @@ void Game::startUp() {
     CatalogueOptions copt;
     copt.android = ctx.flags.android;
     copt.env.iPadOne = ctx.flags.iPadOne;
-    copt.env.today = todayText();
     {
+        // Texts that show today's date ("{today}", "{today:%m/%d/%y}") read it once, here.
         std::time_t now = std::time(nullptr);
         localtime_r(&now, &copt.env.date);
+        char today[16];
+        std::strftime(today, sizeof today, "%d.%m.%Y", &copt.env.date);
+        copt.env.today = today;
     }
     loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
     loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
@@ -102,6 +96,7 @@ void Game::startUp() {
                 if (line >= 2 && static_cast<size_t>(line - 2) < r->lines.size() && r->lines[line - 2].kind == "text" &&
                     !r->lines[line - 2].fields.empty())
                     r->lines[line - 2].fields[0] = text;
+    // The buzzer's label needs the reset flag now; the saved files proper are read below.
     if (auto reset = ctx.storage.readJson("didReset.json")) ctx.saved.didResetFile = reset->is_boolean() && reset->get<bool>();
     patchRecords(ctx);
     ctx.fonts->setDefaultFont(ctx.fontFace(ctx.texts.systemFont));
@@ -111,9 +106,7 @@ void Game::startUp() {
     ctx.backgroundColor = colors::white;
 
     // 7. Saved files with their defaults.
-    bool didResetFile = ctx.saved.didResetFile;
     loadSavedState(ctx.storage, ctx.catalogue, ctx.rng, ctx.saved);
-    ctx.saved.didResetFile = ctx.saved.didResetFile || didResetFile;
 
     // 8. Start position.
     int start = chooseStartPosition(ctx.catalogue, ctx.saved.progress);
@@ -158,7 +151,6 @@ void Game::wireHooks() {
         GameState s = ctx_->play.gameState;
         if (s == GameState::Playing || s == GameState::Holding) declareVictory();
     };
-    (void)ctx;
 }
 
 void Game::loadHack() {

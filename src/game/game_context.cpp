@@ -44,6 +44,10 @@ GameContext::GameContext(platform::DeviceProfile device_, const std::string& bun
     fonts->setRasterScale(screen.deviceScale());
 }
 
+std::shared_ptr<scene::ImageNode> GameContext::picture(const std::string& path, double w, double h) {
+    return std::make_shared<scene::ImageNode>(assets.texture(path), w, h, path);
+}
+
 render::FontFace GameContext::fontFace(const std::string& bundleFont) const {
     render::FontFace face;
     std::string file = bundleFont;

@@ -19,6 +19,7 @@
 #include "render/font_cache.h"
 #include "scene/assets.h"
 #include "scene/group.h"
+#include "scene/image_node.h"
 #include "scene/rect_node.h"
 #include "scene/tween.h"
 
@@ -119,6 +120,9 @@ struct GameContext {
     double W() const { return screen.contentWidth; }
     double H() const { return screen.contentHeight; }
     ProgressContext progress() { return ProgressContext{storage, catalogue, gameService}; }
+    /// A picture of the bundle (or an absolute file) drawn at w × h; in no-draw mode it keeps
+    /// its size and draws nothing.
+    std::shared_ptr<scene::ImageNode> picture(const std::string& path, double w, double h);
     /// A bundle font name like "font/NotoSansCJK-Bold.ttc#2" as a font face.
     render::FontFace fontFace(const std::string& bundleFont) const;
     /// The record on screen: the user level while one is played, else the catalogue's.

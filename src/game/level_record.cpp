@@ -45,6 +45,14 @@ const ModifierLine* LevelRecord::firstLine(const std::string& kind) const {
     return nullptr;
 }
 
+Placement placementOf(const LevelRecord& record) {
+    for (const auto& l : record.lines) {
+        if (l.kind == "IN") return Placement::In;
+        if (l.kind == "UNDER") return Placement::Under;
+    }
+    return Placement::On;
+}
+
 int LevelRecord::indexOf(const std::string& kind) const {
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].kind == kind) return static_cast<int>(i);

@@ -48,6 +48,11 @@ struct LevelRecord {
     int indexOf(const std::string& kind) const;
 };
 
+/// Where the strip goes, as the texts say it: the first of an "IN" and an "UNDER" line in the
+/// record decides; neither means on.
+enum class Placement { On, In, Under };
+Placement placementOf(const LevelRecord& record);
+
 /// Values the record expressions may name.
 struct RecordEnvironment {
     int iPadOne = 0;

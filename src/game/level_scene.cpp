@@ -38,8 +38,7 @@ struct Builder {
     scene::ImageNodePtr picture(const std::string& path, double w, double h) {
         // Decoded once: the texture is made from the cached picture the tracer reads too.
         if (!ctx.assets.loadImage(path)) log("loadLevel: picture missing", path);
-        auto tex = ctx.assets.texture(path);
-        return std::make_shared<scene::ImageNode>(tex, w, h, path);
+        return ctx.picture(path, w, h);
     }
 
     /// A transparent stand-in for a user level picture that cannot be loaded.

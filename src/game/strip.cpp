@@ -29,11 +29,6 @@ scene::ImageSheetPtr loadSheet(GameContext& ctx, const std::string& path, int sh
     return std::make_shared<const scene::ImageSheet>(std::move(sheet));
 }
 
-scene::ImageNodePtr picture(GameContext& ctx, const std::string& path, double w, double h) {
-    auto node = std::make_shared<scene::ImageNode>(ctx.assets.texture(path), w, h, path);
-    return node;
-}
-
 /// Rest layout of a band's texture: across 0 … 1, along in `steps` equal steps.
 std::vector<Vec2> bandUvs(int steps) {
     std::vector<Vec2> uv{{0, 0}, {1, 0}};
@@ -156,7 +151,7 @@ void Strip::build(GameContext& ctx) {
 
     for (auto& s : segments_)
         for (int k = 0; k < kPuffsPerSegment; ++k) {
-            auto puff = picture(ctx, "tex/blur_dot.png", 100, 100);
+            auto puff = ctx.picture("tex/blur_dot.png", 100, 100);
             puff->alpha = 0;
             puff->x = -1000;
             puff->name = "smoke";
@@ -195,11 +190,11 @@ void Strip::build(GameContext& ctx) {
     handTarget_->x = -1000;
     handTarget_->y = ctx.H() / 2 - 180;
     ctx.gameGroup->insert(handTarget_);
-    arm1_ = picture(ctx, "tex/arm1_white.png", 300, 300);
-    arm2_ = picture(ctx, "tex/arm2_white.png", 150, 150);
-    arm3_ = picture(ctx, "tex/arm3_white.png", 150, 150);
+    arm1_ = ctx.picture("tex/arm1_white.png", 300, 300);
+    arm2_ = ctx.picture("tex/arm2_white.png", 150, 150);
+    arm3_ = ctx.picture("tex/arm3_white.png", 150, 150);
     arm3_->anchorY = 0.25;  // the index finger turns about its upper joint
-    armBack_ = picture(ctx, "tex/arm_back_white.png", 800, 800);
+    armBack_ = ctx.picture("tex/arm_back_white.png", 800, 800);
     armBack_->anchorX = 0.85;
     armBack_->anchorY = 0.5265;
     for (auto& a : {arm1_, arm2_, arm3_, armBack_}) {
@@ -217,8 +212,7 @@ void Strip::setLimits(GameContext& ctx, double deg) {
     for (int i = 2; i <= kSegments; ++i) ctx.world.setLimits(segments_[static_cast<size_t>(i - 1)].joint, -deg, deg);
 }
 
-void Strip::setBandFrame(GameContext& ctx, int frame) {
-    (void)ctx;
+void Strip::setBandFrame(int frame) {
     for (auto& m : {band_, bandClone_}) m->uvRect = bandSheet_->uvRect(frame);
 }
 
@@ -303,7 +297,7 @@ void Strip::newMorvel(GameContext& ctx) {
     }
     setLimits(ctx, 5);
 
-    setBandFrame(ctx, play.morvelIsVegan ? 5 : ctx.rng.intIn(1, 4));
+    setBandFrame(play.morvelIsVegan ? 5 : ctx.rng.intIn(1, 4));
     for (auto& m : {band_, overlayBand_}) {
         m->x = 0;
         m->visible = true;
@@ -337,7 +331,6 @@ void Strip::releaseMorvel(GameContext& ctx) {
 }
 
 void Strip::fingerDown(GameContext& ctx) {
-    ctx.play.touchedOnce = true;
     ctx.play.fingerDown = true;
     ctx.world.setDampingRatio(lever_, 1);
     ctx.play.panMoving = true;
@@ -346,7 +339,6 @@ void Strip::fingerDown(GameContext& ctx) {
 }
 
 void Strip::fingerUp(GameContext& ctx) {
-    ctx.play.touchedOnce = true;
     ctx.play.fingerDown = false;
     ctx.world.setDampingRatio(lever_, 1.3);
     ctx.play.panMoving = true;

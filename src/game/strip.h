@@ -72,7 +72,7 @@ private:
     double panY(const GameContext& ctx) const;
     Vec2 leverPoint(const GameContext& ctx) const;
     void setLimits(GameContext& ctx, double deg);
-    void setBandFrame(GameContext& ctx, int frame);
+    void setBandFrame(int frame);
 
     std::array<Segment, kSegments> segments_;
     physics::BodyId panBody_, pivotBody_;

@@ -83,24 +83,15 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
         out.headline = texts.userLevelText(1);
     }
 
-    // First line: the first of "IN" and "UNDER" decides.
+    // First line: the first of "IN" and "UNDER" decides; under needs the language's words.
+    const Placement placement = placementOf(rec);
+    const bool isIn = placement == Placement::In;
     std::string& first = out.lines[0];
     first = texts.menuText(1);
-    for (const auto& line : rec.lines) {
-        if (line.kind == "IN") {
-            first = texts.menuText(2);
-            break;
-        }
-        if (line.kind == "UNDER") {
-            if (!texts.morvelUnderData.empty()) first = texts.morvelUnderData[0];
-            break;
-        }
-    }
-    bool isIn = false;
-    for (const auto& line : rec.lines) {
-        if (line.kind == "IN") { isIn = true; break; }
-        if (line.kind == "UNDER") break;
-    }
+    if (isIn)
+        first = texts.menuText(2);
+    else if (placement == Placement::Under && !texts.morvelUnderData.empty())
+        first = texts.morvelUnderData[0];
     if (in.isCatalogueBonus) out.setsOneStillFrame = true;
     out.showCloneBands = rec.hasLine("clone");
 

@@ -20,18 +20,6 @@ const Color kFlash(1.0f, 0.98f, 0.98f);
 constexpr double kPhotoMargin = 50;   // the photograph leaves out 50 units left and right
 constexpr double kPhotoTopBottom = 150;
 
-bool underWins(const Texts& texts, const LevelRecord& rec, bool& isIn) {
-    isIn = false;
-    for (const auto& line : rec.lines) {
-        if (line.kind == "IN") {
-            isIn = true;
-            return false;
-        }
-        if (line.kind == "UNDER") return !texts.morvelUnderData.empty();
-    }
-    return false;
-}
-
 /// The user's pictures folder (XDG), made when missing.
 std::string picturesFolder() {
     const char* xdg = std::getenv("XDG_PICTURES_DIR");
@@ -47,8 +35,9 @@ std::string picturesFolder() {
 std::string victoryTagline(const Texts& texts, const LevelRecord& rec) {
     std::string name = rec.nameLine.name;
     std::replace(name.begin(), name.end(), '-', ' ');
-    bool isIn = false;
-    bool under = underWins(texts, rec, isIn);
+    const Placement placement = placementOf(rec);
+    const bool isIn = placement == Placement::In;
+    const bool under = placement == Placement::Under && !texts.morvelUnderData.empty();
     if (texts.language == "ko") return name + " " + texts.menuText(isIn ? 4 : 3);
     if (isIn) return texts.menuText(4) + " " + name;
     if (under) return texts.morvelUnder(2) + " " + name;
@@ -97,12 +86,9 @@ void VictoryScreen::build(GameContext& ctx) {
     ctx.uiGroup->insert(photoGroup_);
     title_ = std::make_shared<scene::TextNode>(ctx.fonts, "Morvel \xE2\x80\x93 The Game",
                                                ctx.fontFace("font/AbhayaLibre-ExtraBold.ttf"), 36);
-    tagline_ = std::make_shared<scene::TextNode>(ctx.fonts, "Morvel on any object",
-                                                 ctx.fontFace(ctx.texts.language == "en" || ctx.texts.language == "de" ||
-                                                                      ctx.texts.language == "es" || ctx.texts.language == "fr"
-                                                                  ? "font/AbhayaLibre-Regular.ttf"
-                                                                  : ctx.texts.lineFont),
-                                                 26);
+    // The tagline carries the object's name: it takes the language's line font (Abhaya Libre
+    // Regular where that has the letters).
+    tagline_ = std::make_shared<scene::TextNode>(ctx.fonts, "Morvel on any object", ctx.fontFace(ctx.texts.lineFont), 26);
     for (auto& t : {title_, tagline_}) {
         t->xScale = t->yScale = 0.5;
         t->tint = colors::salmon;
@@ -111,7 +97,7 @@ void VictoryScreen::build(GameContext& ctx) {
         photoGroup_->insert(t);
     }
     auto picture = [&](const std::string& path, double size, double x) {
-        auto n = std::make_shared<scene::ImageNode>(ctx.assets.texture(path), size, size, path);
+        auto n = ctx.picture(path, size, size);
         n->x = x;
         n->y = -1000;
         ctx.uiGroup->insert(n);

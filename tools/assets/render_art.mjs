@@ -22,7 +22,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { PictureError, fmt, pngSize, readJson, run } from './render_pictures.mjs';
+import { PictureError, failOnErrors, fmt, pngSize, readJson, readRunState, run, writeRunState } from './render_pictures.mjs';
 
 // Bump when the way sheets are put together changes, so every picture is drawn again.
 const RECIPE = 'art-sheet-v1';
@@ -308,14 +308,7 @@ async function main() {
 
     fs.mkdirSync(opt.out, { recursive: true });
     const stateFile = opt.state ?? path.join(opt.out, '.art-state.json');
-    let state = {};
-    if (fs.existsSync(stateFile)) {
-        try {
-            state = JSON.parse(fs.readFileSync(stateFile, 'utf8'));
-        } catch {
-            console.warn(`render_art: ${stateFile} is unreadable; drawing every picture again`);
-        }
-    }
+    const state = readRunState(stateFile, 'render_art');
     const upToDate = (job) => !opt.force && state[job.entry.path]?.hash === job.hash &&
         resolutionFiles(job.entry.path, job.entry.plainOnly === true).every((f) => fs.existsSync(path.join(opt.out, f)));
     // The largest pictures first, so the long renders overlap the short ones.
@@ -353,13 +346,9 @@ async function main() {
         }));
     } finally {
         fs.rmSync(tmpDir, { recursive: true, force: true });
-        const sorted = Object.fromEntries(Object.entries(next).sort(([a], [b]) => a.localeCompare(b)));
-        fs.writeFileSync(stateFile, `${JSON.stringify(sorted, null, 1)}\n`);
+        writeRunState(stateFile, next);
     }
-    if (failures.length) {
-        for (const f of failures) console.error(`render_art: error: ${f}`);
-        throw new PictureError(`${failures.length} picture(s) failed to render`);
-    }
+    failOnErrors(failures, 'render_art');
     if (opt.stamp) fs.writeFileSync(opt.stamp, `${entries.length} pictures\n`);
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     console.log(`render_art: ${entries.length} pictures (plain, @2x, @4x): ${todo.length} rendered` +

@@ -291,6 +291,31 @@ export function run(command, args) {
     });
 }
 
+/// What an earlier run drew (picture → hash and files), or nothing when there is none or it is
+/// unreadable: then every picture is drawn again.
+export function readRunState(file, tool) {
+    if (!fs.existsSync(file)) return {};
+    try {
+        return JSON.parse(fs.readFileSync(file, 'utf8'));
+    } catch {
+        console.warn(`${tool}: ${file} is unreadable; drawing every picture again`);
+        return {};
+    }
+}
+
+/// Writes what this run drew, sorted, for the next run.
+export function writeRunState(file, state) {
+    const sorted = Object.fromEntries(Object.entries(state).sort(([a], [b]) => a.localeCompare(b)));
+    fs.writeFileSync(file, `${JSON.stringify(sorted, null, 1)}\n`);
+}
+
+/// Prints each failed picture and stops the build when there was any.
+export function failOnErrors(failures, tool) {
+    if (!failures.length) return;
+    for (const f of failures) console.error(`${tool}: error: ${f}`);
+    throw new PictureError(`${failures.length} picture(s) failed to render`);
+}
+
 /// Width and height from a PNG's header, or null when the file is no PNG.
 export function pngSize(file) {
     const fd = fs.openSync(file, 'r');
@@ -369,14 +394,7 @@ async function main() {
 
     fs.mkdirSync(opt.out, { recursive: true });
     const manifestFile = opt.manifest ?? path.join(opt.out, MANIFEST);
-    let manifest = {};
-    if (fs.existsSync(manifestFile)) {
-        try {
-            manifest = JSON.parse(fs.readFileSync(manifestFile, 'utf8'));
-        } catch {
-            console.warn(`render_pictures: ${manifestFile} is unreadable; drawing every picture again`);
-        }
-    }
+    const manifest = readRunState(manifestFile, 'render_pictures');
     const upToDate = (job) => !opt.force && manifest[job.picture.key]?.hash === job.hash &&
         SUFFIXES.every((s) => fs.existsSync(path.join(opt.out, `${job.picture.key}${s}.png`))) &&
         (!job.picture.key.endsWith('reveal') ||
@@ -414,13 +432,9 @@ async function main() {
         await Promise.all(Array.from({ length: Math.min(opt.jobs, Math.max(1, todo.length)) }, worker));
     } finally {
         fs.rmSync(tmpDir, { recursive: true, force: true });
-        const sorted = Object.fromEntries(Object.entries(next).sort(([a], [b]) => a.localeCompare(b)));
-        fs.writeFileSync(manifestFile, `${JSON.stringify(sorted, null, 1)}\n`);
+        writeRunState(manifestFile, next);
     }
-    if (failures.length) {
-        for (const f of failures) console.error(`render_pictures: error: ${f}`);
-        throw new PictureError(`${failures.length} picture(s) failed to render`);
-    }
+    failOnErrors(failures, 'render_pictures');
     if (opt.stamp) fs.writeFileSync(opt.stamp, `${pictures.length} pictures\n`);
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     console.log(`render_pictures: ${pictures.length} pictures (${opt.sizes.join('/')} px): ` +

@@ -3,49 +3,19 @@
 // MORVEL_BUNDLE_CHECK (the ctest registration sets it).
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { after, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { checkManifest, entrySvgs, resolutionFiles } from '../render_art.mjs';
+import { FONTS, runAsync, tempDir } from './helpers.mjs';
 
 const ASSETS = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const RENDER = path.join(ASSETS, 'render_art.mjs');
 const RSVG = process.env.MORVEL_RSVG_CONVERT || 'rsvg-convert';
 const CHECK = process.env.MORVEL_BUNDLE_CHECK;
-const FONTS = [
-    'AbhayaLibre-ExtraBold.ttf', 'AbhayaLibre-Regular.ttf', 'AbhayaLibre-Medium.ttf', 'Vollkorn-Regular.ttf',
-    'Vollkorn-SemiBold.ttf', 'HinaMincho-Regular.ttf', 'NotoSansCJK-Regular.ttc', 'NotoSansCJK-Bold.ttc',
-    'DejaVuSans.ttf', 'DejaVuSans-Bold.ttf',
-];
-
-const made = [];
-after(() => {
-    for (const dir of made) fs.rmSync(dir, { recursive: true, force: true });
-});
-
-function tempDir() {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvel-art-test-'));
-    made.push(dir);
-    return dir;
-}
-
-function runAsync(command, args) {
-    return new Promise((resolve, reject) => {
-        const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-        let stdout = '';
-        let stderr = '';
-        child.stdout.on('data', (d) => { stdout += d; });
-        child.stderr.on('data', (d) => { stderr += d; });
-        child.on('error', reject);
-        child.on('close', (code) => resolve({ code, stdout, stderr }));
-    });
-}
-
 /// RGBA texels of an 8-bit RGBA PNG (what rsvg-convert writes): {width, height, at(x, y)}.
 function readPng(file) {
     const data = fs.readFileSync(file);
@@ -90,7 +60,7 @@ function readPng(file) {
 
 /// A folder of SVG sources and a manifest listing `pictures`.
 function artRoot(svgs, pictures) {
-    const root = tempDir();
+    const root = tempDir('morvel-art-test-');
     for (const [name, text] of Object.entries(svgs)) {
         fs.mkdirSync(path.dirname(path.join(root, name)), { recursive: true });
         fs.writeFileSync(path.join(root, name), text);
@@ -128,7 +98,7 @@ describe('render_art', { concurrency: true }, () => {
     test('writes every entry at its path in three resolutions, a sheet filled row by row texel for texel', async () => {
         const { svgs, pictures } = sheetSetup();
         const root = artRoot(svgs, pictures);
-        const out = tempDir();
+        const out = tempDir('morvel-art-test-');
         const r = await render(root, out);
         assert.equal(r.code, 0, r.err);
         assert.equal(r.rendered, 2);
@@ -158,7 +128,7 @@ describe('render_art', { concurrency: true }, () => {
             path: 'tex/tones.png', size: [20, 20], sheet: { frame: [20, 10] },
             frames: ['two.svg', { svg: 'two.svg', recolour: { '#aa0000': '#00aa00', '#00AA00': '#0000aa' } }],
         }]);
-        const out = tempDir();
+        const out = tempDir('morvel-art-test-');
         const r = await render(root, out);
         assert.equal(r.code, 0, r.err);
         const png = readPng(path.join(out, 'tex/tones.png'));
@@ -172,7 +142,7 @@ describe('render_art', { concurrency: true }, () => {
         const tall = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 20" preserveAspectRatio="none">' +
             '<rect x="1" y="1" width="8" height="18" fill="#123456"/></svg>';
         const root = artRoot({ 'tall.svg': tall }, [{ path: 'tex/band.png', size: [10, 40], svg: 'tall.svg' }]);
-        const out = tempDir();
+        const out = tempDir('morvel-art-test-');
         assert.equal((await render(root, out)).code, 0);
         const png = readPng(path.join(out, 'tex/band@4x.png'));
         assert.deepEqual(png.at(20, 10), [0x12, 0x34, 0x56, 255], 'the top of the band, 2 units down, is painted');
@@ -183,7 +153,7 @@ describe('render_art', { concurrency: true }, () => {
     test('draws again only what changed, and removes the files of dropped entries', async () => {
         const { svgs, pictures } = sheetSetup();
         const root = artRoot(svgs, pictures);
-        const out = tempDir();
+        const out = tempDir('morvel-art-test-');
         assert.equal((await render(root, out)).rendered, 2);
         assert.equal((await render(root, out)).rendered, 0, 'a second run finds everything up to date');
 
@@ -229,7 +199,7 @@ describe('render_art', { concurrency: true }, () => {
     for (const [what, pictures, message] of broken) {
         test(`fails loudly on ${what}`, async () => {
             const root = artRoot({ 'a.svg': block('#ff0000'), 'b.svg': block('#00ff00') }, pictures);
-            const out = tempDir();
+            const out = tempDir('morvel-art-test-');
             const r = await render(root, out);
             assert.equal(r.code, 1, r.out);
             assert.match(r.err, message);
@@ -238,9 +208,9 @@ describe('render_art', { concurrency: true }, () => {
     }
 
     test('fails on a manifest that is not JSON, naming the file', async () => {
-        const root = tempDir();
+        const root = tempDir('morvel-art-test-');
         fs.writeFileSync(path.join(root, 'manifest.json'), '{"pictures": [');
-        const r = await render(root, tempDir());
+        const r = await render(root, tempDir('morvel-art-test-'));
         assert.equal(r.code, 1);
         assert.match(r.err, /art manifest .*manifest\.json is not valid JSON/);
     });
@@ -288,7 +258,7 @@ describe('the art manifest', () => {
 
 /// A bundle that is sound apart from the art: fonts, data, licences, an empty catalogue.
 function bundleWithout() {
-    const bundle = tempDir();
+    const bundle = tempDir('morvel-art-test-');
     fs.mkdirSync(path.join(bundle, 'font'));
     for (const f of FONTS) fs.writeFileSync(path.join(bundle, 'font', f), Buffer.from([0, 1, 0, 0, 0, 9, 0, 0x80]));
     fs.mkdirSync(path.join(bundle, 'data', 'catalogue'), { recursive: true });
@@ -353,7 +323,7 @@ describe('bundle_check --art', { concurrency: true, skip: CHECK ? false : 'MORVE
     }
 
     test('reports a manifest it cannot read', async () => {
-        const root = tempDir();
+        const root = tempDir('morvel-art-test-');
         fs.writeFileSync(path.join(root, 'manifest.json'), '{"pictures": 3}');
         const r = await check(root, bundleWithout());
         assert.equal(r.code, 1);

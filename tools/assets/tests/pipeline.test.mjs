@@ -3,12 +3,13 @@
 // MORVEL_BUNDLE_CHECK (the ctest registration sets it).
 
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { after, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+
+import { FONTS, runAsync, tempDir } from './helpers.mjs';
 
 const ASSETS = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const RENDER = path.join(ASSETS, 'render_pictures.mjs');
@@ -16,45 +17,15 @@ const RSVG = process.env.MORVEL_RSVG_CONVERT || 'rsvg-convert';
 const CHECK = process.env.MORVEL_BUNDLE_CHECK;
 // Small sides keep the tests quick; the ratios are those of the real bundle.
 const SIZES = '48,96,192';
-const FONTS = [
-    'AbhayaLibre-ExtraBold.ttf', 'AbhayaLibre-Regular.ttf', 'AbhayaLibre-Medium.ttf', 'Vollkorn-Regular.ttf',
-    'Vollkorn-SemiBold.ttf', 'HinaMincho-Regular.ttf', 'NotoSansCJK-Regular.ttc', 'NotoSansCJK-Bold.ttc',
-    'DejaVuSans.ttf', 'DejaVuSans-Bold.ttf',
-];
-
-const made = [];
-after(() => {
-    for (const dir of made) fs.rmSync(dir, { recursive: true, force: true });
-});
-
-function tempDir() {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvel-assets-test-'));
-    made.push(dir);
-    return dir;
-}
-
 /// A folder that stands in for tools/assets: our SVG art plus the real installed icon sets.
 function artRoot(svgs = {}) {
-    const root = tempDir();
+    const root = tempDir('morvel-assets-test-');
     fs.symlinkSync(path.join(ASSETS, 'node_modules'), path.join(root, 'node_modules'));
     for (const [name, text] of Object.entries(svgs)) {
         fs.mkdirSync(path.dirname(path.join(root, name)), { recursive: true });
         fs.writeFileSync(path.join(root, name), text);
     }
     return root;
-}
-
-/// Runs a program to its end without blocking the other tests: {code, stdout, stderr}.
-function runAsync(command, args) {
-    return new Promise((resolve, reject) => {
-        const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-        let stdout = '';
-        let stderr = '';
-        child.stdout.on('data', (d) => { stdout += d; });
-        child.stderr.on('data', (d) => { stderr += d; });
-        child.on('error', reject);
-        child.on('close', (code) => resolve({ code, stdout, stderr }));
-    });
 }
 
 async function render(root, catalogue, out, ...extra) {
@@ -76,7 +47,7 @@ const wideArt = '<svg xmlns="http://www.w3.org/2000/svg" width="200" height="50"
 describe('render_pictures', { concurrency: true }, () => {
     test('writes three square resolutions per key, with "#" standing for the level id', async () => {
         const root = artRoot({ 'art/board.svg': fullBleed, 'art/wide.svg': wideArt });
-        const out = tempDir();
+        const out = tempDir('morvel-assets-test-');
         const r = await render(root, {
             sharedPictures: { board: 'svg:art/board.svg' },
             levels: [
@@ -114,7 +85,7 @@ describe('render_pictures', { concurrency: true }, () => {
     for (const [what, catalogue, message] of broken) {
         test(`fails loudly on ${what}`, async () => {
             const root = artRoot({ 'art/flat.svg': '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 0 10"/>' });
-            const out = tempDir();
+            const out = tempDir('morvel-assets-test-');
             const r = await render(root, { levels: [{ id: 1, pictures: { '#': 'fluent-emoji:bread' } }], ...catalogue }, out);
             assert.equal(r.code, 1);
             assert.match(r.err, message);
@@ -126,7 +97,7 @@ describe('render_pictures', { concurrency: true }, () => {
         const root = artRoot();
         const file = path.join(root, 'levels.json');
         fs.writeFileSync(file, '{"levels": [');
-        const r = spawnSync(process.execPath, [RENDER, '--catalogue', file, '--root', root, '--out', tempDir()],
+        const r = spawnSync(process.execPath, [RENDER, '--catalogue', file, '--root', root, '--out', tempDir('morvel-assets-test-')],
             { encoding: 'utf8' });
         assert.equal(r.status, 1);
         assert.match(r.stderr, /levels\.json is not valid JSON/);
@@ -134,7 +105,7 @@ describe('render_pictures', { concurrency: true }, () => {
 
     test('draws again only what changed, and removes pictures the catalogue dropped', async () => {
         const root = artRoot({ 'art/a.svg': fullBleed, 'art/b.svg': wideArt });
-        const out = tempDir();
+        const out = tempDir('morvel-assets-test-');
         const catalogue = {
             sharedPictures: { a: 'svg:art/a.svg', b: 'svg:art/b.svg' },
             levels: [{ id: 2, pictures: { '#': 'fluent-emoji:bread' } }],
@@ -162,7 +133,7 @@ describe('render_pictures', { concurrency: true }, () => {
 
 /// A bundle with fonts, data, licences and the catalogue's pictures rendered from `catalogue`.
 async function bundleFrom(catalogue, svgs = {}, ...renderArgs) {
-    const bundle = tempDir();
+    const bundle = tempDir('morvel-assets-test-');
     const root = artRoot(svgs);
     const r = await render(root, catalogue, path.join(bundle, 'tex', 'base'), ...renderArgs);
     assert.equal(r.code, 0, r.err);
