@@ -141,6 +141,11 @@ int main(int argc, char** argv) {
     opt.seed = cl.seed ? cl.seed : script.seed;
     opt.startPosition = script.startPosition;
     opt.simulator = cl.simulator;
+    // Headless runs play through SDL's dummy driver, so the real sound files are loaded and
+    // timed; only a window rumbles controllers and opens the browser.
+    opt.services.audioDevice = true;
+    opt.services.controllers = !cl.headless;
+    opt.services.browser = !cl.headless;
     game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
     g.startUp();
 

@@ -10,6 +10,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     std::istringstream lines(text);
     std::string line;
     int lineNo = 0;
+    double fingerX = 0, fingerY = 0;  // where the finger last was, for "up" without a place
     while (std::getline(lines, line)) {
         ++lineNo;
         auto hash = line.find('#');
@@ -51,8 +52,18 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         if (verb == "down" || verb == "move") {
             e.kind = verb == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Move;
             ok = static_cast<bool>(in >> e.x >> e.y);
+            fingerX = e.x;
+            fingerY = e.y;
         } else if (verb == "up") {
+            // The finger lifts where it was, unless the line says where.
             e.kind = ScriptEvent::Kind::Up;
+            e.x = fingerX;
+            e.y = fingerY;
+            double x = 0, y = 0;
+            if (in >> x >> y) {
+                e.x = x;
+                e.y = y;
+            }
         } else if (verb == "end") {
             e.kind = ScriptEvent::Kind::End;
         } else if (verb == "key") {

@@ -45,7 +45,7 @@ void patchRecords(GameContext& ctx) {
 }  // namespace
 
 Game::Game(const GameOptions& options, render::Renderer* renderer) : options_(options) {
-    ctx_ = std::make_unique<GameContext>(options.device, options.bundleDir, options.dataRoot, renderer);
+    ctx_ = std::make_unique<GameContext>(options.device, options.bundleDir, options.dataRoot, renderer, options.services);
     ctx_->simulator = options.simulator;
     ctx_->darkAppearance = options.dark.value_or(options.device.darkAppearance);
     // Desktop stand-ins for what a phone would do.
@@ -136,8 +136,10 @@ void Game::startUp() {
 
 void Game::buildScene() {
     GameContext& ctx = *ctx_;
+    menu_.build(ctx, sounds_, [this] { loadHack(); });
     titleCard_.build(ctx);
     victory_.build(ctx);
+    sounds_.build(ctx);
     strip_.build(ctx);
     wireHooks();
 }
@@ -147,6 +149,9 @@ void Game::wireHooks() {
     ctx.hooks.parkStrip = [this] { strip_.hideForTitleCard(*ctx_); };
     ctx.hooks.hideVictoryScreen = [this] { victory_.clearForTitleCard(*ctx_); };
     ctx.hooks.newMorvel = [this] { strip_.newMorvel(*ctx_); };
+    ctx.hooks.fadeOutMusic = [this] { sounds_.levelLoad(*ctx_); };
+    ctx.hooks.resetMenuForLevel = [this] { menu_.resetForLevel(*ctx_); };
+    ctx.hooks.victorySounds = [this] { sounds_.victory(*ctx_); };
     ctx.hooks.simulatorWin = [this] {
         GameState s = ctx_->play.gameState;
         if (s == GameState::Playing || s == GameState::Holding) declareVictory();
@@ -167,6 +172,7 @@ void Game::frame() {
     ctx.nowMs = ctx.frameCount * kFrameMs;
     ctx.timers.update(ctx.nowMs);
     ctx.tweens.update(ctx.nowMs);
+    ctx.audio.update(ctx.nowMs);
     eachFrame();
     alertOverlay_.update(ctx);
     ctx.background->fill = ctx.backgroundColor;
@@ -180,10 +186,14 @@ void Game::eachFrame() {
     strip_.handRule(ctx);
     offScreenRule();
     victoryRule();
+    sounds_.sizzleRule(ctx);
     cook();
     strip_.updateSmoke(ctx);
     if (ctx.hooks.eachFrame) ctx.hooks.eachFrame();
+    menu_.hintsRule(ctx);
+    menu_.heldArrowsRule(ctx);
     strip_.updateBands(ctx);
+    menu_.badgeWobbleRule(ctx);
     ctx.world.step(1 / 60.0, 8, 3);
     handleContacts();
 }
@@ -196,15 +206,20 @@ void Game::handleContacts() {
         if (!(a & kIsMorvelPiece)) std::swap(a, b);
         if (!(a & kIsMorvelPiece) || (b & kIsMorvelPiece)) continue;
         bool began = e.phase == physics::ContactEvent::Phase::Began;
+        const bool aIsFirst = (e.bodyUserDataA & kIsMorvelPiece) != 0 && !(e.bodyUserDataB & kIsMorvelPiece);
+        const Vec2 va = aIsFirst ? e.velocityA : e.velocityB, vb = aIsFirst ? e.velocityB : e.velocityA;
         if (b & kIsPan) {
             if (began) {
                 play.touchedBase = false;
                 play.panContacts++;
+                sounds_.panLanding(ctx, va, vb);
             } else {
                 play.panContacts = std::max(0, play.panContacts - 1);
             }
         } else if ((b & kIsBase) && began) {
             play.touchedBase = true;
+            int segment = (a & kIsLeftEnd) ? 1 : (a & kIsRightEnd) ? Strip::kSegments : 0;
+            sounds_.slap(ctx, segment, a, b, va, vb);
         }
     }
 }
@@ -272,6 +287,7 @@ void Game::onTouch(TouchPhase phase, double x, double y) {
         strip_.fingerDown(ctx);
         if (ctx.play.gameState == GameState::Hack) titleCard_.dismiss(ctx);
         victory_.onTouch(ctx, true, false, false, x, y);
+        menu_.touchBegan(ctx, x, y);
     } else if (moved) {
         victory_.onTouch(ctx, false, true, false, x, y);
     } else if (ended) {
@@ -282,6 +298,8 @@ void Game::onTouch(TouchPhase phase, double x, double y) {
                                                                ctx.play.currentLevelIndex, ctx.play.replayMode);
             loadHack();
         }
+        // Closing the menu, then the taps on its controls and on the info button.
+        menu_.touchEnded(ctx, x, y, phase == TouchPhase::Cancelled);
     }
 }
 
@@ -289,8 +307,10 @@ static bool isBackKey(const std::string& name) { return name == "escape" || name
 
 void Game::onKey(const std::string& name, bool down) {
     GameContext& ctx = *ctx_;
-    if (!down && isBackKey(name)) {
+    if (down && isBackKey(name)) {
+        // The studio's screens take the key first once they exist.
         if (ctx.hooks.backKey) ctx.hooks.backKey();
+        else if (!menu_.backKey(ctx)) log("_backKey", "left to the platform");
     } else if (!down && name == "space" && ctx.simulator) {
         // Only the desktop simulator wins a level by releasing space.
         if (ctx.hooks.simulatorWin && !ctx.play.editorIsOpen) ctx.hooks.simulatorWin();

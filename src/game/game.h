@@ -6,6 +6,8 @@
 #include "game/alert_overlay.h"
 #include "game/game_context.h"
 #include "game/level_scene.h"
+#include "game/pause_menu.h"
+#include "game/sounds.h"
 #include "game/strip.h"
 #include "game/title_card.h"
 #include "game/victory_screen.h"
@@ -21,6 +23,8 @@ struct GameOptions {
     std::optional<bool> dark;
     std::optional<uint64_t> seed;
     bool simulator = false;
+    /// Sound, rumble and browser of the desktop; tests leave them off.
+    DeviceServices services;
     /// Start at this play position instead of the saved one (scripts, the solver).
     int startPosition = 0;
 };
@@ -54,7 +58,7 @@ public:
     /// The state dump of the automation interface.
     nlohmann::json stateDump() const;
     /// Asked to close (the exit alert's "Close game").
-    bool quitRequested() const { return quitRequested_; }
+    bool quitRequested() const { return ctx_->quitRequested; }
 
     GameContext& context() { return *ctx_; }
     const GameContext& context() const { return *ctx_; }
@@ -62,6 +66,9 @@ public:
     const TitleCard& titleCard() const { return titleCard_; }
     const Strip& strip() const { return strip_; }
     const VictoryScreen& victoryScreen() const { return victory_; }
+    const PauseMenu& pauseMenu() const { return menu_; }
+    PauseMenu& pauseMenu() { return menu_; }
+    const GameSounds& sounds() const { return sounds_; }
     int drawCallsLastFrame() const { return drawCalls_; }
 
 private:
@@ -82,10 +89,11 @@ private:
     Strip strip_;
     VictoryScreen victory_;
     AlertOverlay alertOverlay_;
+    PauseMenu menu_;
+    GameSounds sounds_;
     scene::SceneRenderer sceneRenderer_;
     scene::RectNodePtr background_;
     int drawCalls_ = 0;
-    bool quitRequested_ = false;
 };
 
 }  // namespace morvel::game

@@ -1,5 +1,6 @@
 #include "game/game_context.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace morvel::game {
@@ -13,12 +14,15 @@ platform::Storage makeStorage(const std::string& dataRoot) {
 }  // namespace
 
 GameContext::GameContext(platform::DeviceProfile device_, const std::string& bundleDir_, const std::string& dataRoot,
-                         render::Renderer* renderer_)
+                         render::Renderer* renderer_, DeviceServices services)
     : device(std::move(device_)),
       screen(platform::chooseVirtualScreen(device)),
       bundleDir(bundleDir_),
       dataDir(bundleDir_ + "/data"),
       storage(makeStorage(dataRoot)),
+      audio(services.audioDevice),
+      haptics(services.controllers),
+      urls(services.browser),
       renderer(renderer_),
       fonts(std::make_shared<render::FontCache>()),
       assets(bundleDir_, screen.deviceScale(), renderer_) {
@@ -48,6 +52,17 @@ std::shared_ptr<scene::ImageNode> GameContext::picture(const std::string& path, 
     return std::make_shared<scene::ImageNode>(assets.texture(path), w, h, path);
 }
 
+scene::ImageSheetPtr GameContext::sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH,
+                                        int count) {
+    auto tex = assets.texture(path);
+    double f = tex ? static_cast<double>(tex->width()) / sheetW : 1.0;
+    auto grid = scene::ImageSheet::grid(tex, static_cast<int>(std::lround(sheetW * f)),
+                                        static_cast<int>(std::lround(sheetH * f)),
+                                        static_cast<int>(std::lround(frameW * f)),
+                                        static_cast<int>(std::lround(frameH * f)), count);
+    return std::make_shared<const scene::ImageSheet>(std::move(grid));
+}
+
 render::FontFace GameContext::fontFace(const std::string& bundleFont) const {
     render::FontFace face;
     std::string file = bundleFont;
@@ -65,4 +80,8 @@ const LevelRecord* GameContext::currentRecord() const {
     return catalogue.record(catalogue.levelIdAt(play.currentLevelIndex));
 }
 
+}  // namespace morvel::game
+
+namespace morvel::game {
+bool GameContext::hasVibrator() const { return device.hasVibrator || haptics.hasRumble(); }
 }  // namespace morvel::game

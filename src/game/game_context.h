@@ -11,16 +11,20 @@
 #include "game/texts.h"
 #include "physics/world.h"
 #include "platform/alerts.h"
+#include "platform/audio.h"
 #include "platform/device_profile.h"
 #include "platform/game_service.h"
+#include "platform/haptics.h"
 #include "platform/storage.h"
 #include "platform/timers.h"
+#include "platform/url_opener.h"
 #include "platform/virtual_screen.h"
 #include "render/font_cache.h"
 #include "scene/assets.h"
 #include "scene/group.h"
 #include "scene/image_node.h"
 #include "scene/rect_node.h"
+#include "scene/sprite_node.h"
 #include "scene/tween.h"
 
 namespace morvel::game {
@@ -37,6 +41,8 @@ enum BodyFlag : uint64_t {
     kIsLayerC = 1u << 6,
     kIsLayerD = 1u << 7,
     kIsMainBody = 1u << 8,
+    kMakesLeftSound = 1u << 9,   ///< slaps on it come from the left
+    kMakesRightSound = 1u << 10, ///< slaps on it come from the right
 };
 
 /// Hooks that later parts of the game fill in: pause menu, sounds, strip, victory, studio.
@@ -57,16 +63,26 @@ struct GameHooks {
     std::function<void()> backKey;             ///< Android's back key (Escape or "b" on desktop)
     std::function<void()> simulatorWin;        ///< the simulator's space key
     std::function<void()> victorySounds;       ///< the shutter and the music coming back
+    std::function<void()> openStudio;          ///< the pause menu's studio button
+    /// The menu's "Back to Morvel Studio" while a user level is played.
+    std::function<void()> backToStudio;
 };
 
 /// A data root that keeps the saved values in memory (no files written).
 inline constexpr const char* kInMemoryData = ":memory:";
 
+/// Which device services a game opens (tests open none).
+struct DeviceServices {
+    bool audioDevice = false;   ///< play sound through SDL_mixer
+    bool controllers = false;   ///< rumble a game controller
+    bool browser = false;       ///< open links in the desktop's browser
+};
+
 /// Everything the game's modules share: the services, the saved and run-time state and the
 /// persistent scene. One per game; tests make a fresh one.
 struct GameContext {
     GameContext(platform::DeviceProfile device, const std::string& bundleDir, const std::string& dataRoot,
-                render::Renderer* renderer);
+                render::Renderer* renderer, DeviceServices services = {});
 
     platform::DeviceProfile device;
     platform::VirtualScreen screen;
@@ -82,6 +98,9 @@ struct GameContext {
     platform::AlertService alerts;
     platform::NullGameService gameService;
     platform::NullCloudStore cloud;
+    platform::Audio audio;
+    platform::Haptics haptics;
+    platform::UrlOpener urls;
     Rng rng;
     render::Renderer* renderer;  ///< null in no-draw mode
     std::shared_ptr<render::FontCache> fonts;
@@ -110,6 +129,9 @@ struct GameContext {
     double stageScale = 1;
     double stageOffsetX = 0, stageOffsetY = 0;
 
+    /// The exit alert's "Close game" was chosen: the app ends after this frame.
+    bool quitRequested = false;
+
     /// The prize of finishing every level is switched on by the maker's server.
     bool prizeEnabled = false;
 
@@ -123,11 +145,19 @@ struct GameContext {
     /// A picture of the bundle (or an absolute file) drawn at w × h; in no-draw mode it keeps
     /// its size and draws nothing.
     std::shared_ptr<scene::ImageNode> picture(const std::string& path, double w, double h);
+    /// A sheet of `count` frames of frameW × frameH, left to right, given in the plain
+    /// picture's texels (sheetW × sheetH); the "@2x"/"@4x" files have the same layout larger.
+    scene::ImageSheetPtr sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH, int count);
     /// A bundle font name like "font/NotoSansCJK-Bold.ttc#2" as a font face.
     render::FontFace fontFace(const std::string& bundleFont) const;
     /// The record on screen: the user level while one is played, else the catalogue's.
     const LevelRecord* currentRecord() const;
     int currentLevelId() const { return catalogue.levelIdAt(play.currentLevelIndex); }
+    /// Dark mode: always (mode 2), or following the device's appearance (mode 0). Asked anew
+    /// at each use: the device tells no change.
+    bool darkMode() const { return saved.darkModeMode == 2 || (saved.darkModeMode == 0 && darkAppearance); }
+    /// The device can vibrate: the phones' taptic engine or vibrator, a controller's rumble.
+    bool hasVibrator() const;
 };
 
 }  // namespace morvel::game

@@ -47,6 +47,14 @@ struct PlayState {
     /// A gravity field of strength 0 on this level (the still threshold doubles).
     bool weightlessField = false;
 
+    // The pause menu.
+    GameState stateBeforeMenu = GameState::None;
+    int pickedLevelIndex = 1;       ///< the level the picker shows
+    bool menuHandledTouch = false;  ///< a menu control took the touch that ends now
+    int holdingUpVal = 0;           ///< -1, 0 or +1: the arrow held
+    int holdingUpValCounter = 0;    ///< frames since an arrow was pressed; 0 when none is held
+    bool waitingForReward = false;  ///< true for 500 ms after a skip
+
     // Level maker flags; the studio sets them.
     bool isPlayingUserLevel = false;
     bool editorIsActive = false;

@@ -30,6 +30,7 @@ struct Builder {
     double friction = 0.9;
     std::vector<std::vector<Vec2>> shape20;
     bool hasShape20 = false;
+    bool sideSounds = false;
 
     double W() const { return ctx.W(); }
     double H() const { return ctx.H(); }
@@ -255,7 +256,7 @@ struct Builder {
     }
 
     void darkMode() {
-        bool dark = (ctx.saved.darkModeMode == 0 && ctx.darkAppearance) || ctx.saved.darkModeMode == 2;
+        bool dark = ctx.darkMode();
         ctx.backgroundColor = dark ? Color(85 / 255.0f, 85 / 255.0f, 85 / 255.0f, 1) : colors::white;
         if (!dark || userLevel) return;
         const ModifierLine* targets = rec.firstLine("DARK");
@@ -282,7 +283,18 @@ struct Builder {
     void secondPass() {
         for (const auto& line : rec.lines) {
             if (line.kind == "background" && line.text(0) == "black") ctx.backgroundColor = colors::black;
+            else if (line.kind == "leftRightSound") sideSounds = true;
             else if (line.kind == "mainToBack" && level.levelImage) level.levelImage->toBack();
+        }
+    }
+
+    /// A two-object level pans its slaps: layer B sounds right, the main object left.
+    void markSideSounds() {
+        if (!sideSounds) return;
+        for (physics::BodyId body : level.bodies) {
+            uint64_t flags = ctx.world.userData(body);
+            if (flags & kIsLayerB) ctx.world.setUserData(body, flags | kMakesRightSound);
+            if (flags & kIsMainBody) ctx.world.setUserData(body, flags | kMakesLeftSound);
         }
     }
 
@@ -323,7 +335,7 @@ void removeLevel(GameContext& ctx, LevelObjects& level) {
 bool kindIsBuilt(const std::string& kind) {
     static const char* const built[] = {
         "image", "imageLanguages", "languages", "b", "c", "d", "image_b", "darkbg", "image_c", "bonus3c",
-        "text", "shape20", "mainToBack", "background", "DARK", "plusY", "bounce", "friction", "tolerance",
+        "text", "shape20", "mainToBack", "background", "DARK", "leftRightSound", "plusY", "bounce", "friction", "tolerance",
         "IN", "UNDER", "photoY", "photoS", "photoX", "0", "1", "1b", "1c", "2", "2b", "3", "3b"};
     for (const char* k : built)
         if (kind == k) return true;
@@ -470,6 +482,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     b.darkMode();
     b.secondPass();
     b.mainBody(traced);
+    b.markSideSounds();
 }
 
 }  // namespace morvel::game

@@ -31,6 +31,7 @@ nlohmann::json Game::stateDump() const {
     j["stageScale"] = ctx.stageScale;
     j["stageOffset"] = {ctx.stageOffsetX, ctx.stageOffsetY};
     j["stillFramesNeeded"] = ctx.play.stillFramesNeeded;
+    j["levelFrameCount"] = ctx.play.levelFrameCount;
     j["replayMode"] = ctx.play.replayMode;
     j["firstAppVersion"] = ctx.saved.firstAppVersion;
     j["isFirstRun"] = ctx.saved.isFirstRun;
@@ -71,6 +72,33 @@ nlohmann::json Game::stateDump() const {
     for (int id = 1; id <= kFinishedFlags; ++id)
         if (ctx.saved.progress.finished(id)) finished.push_back(id);
     j["finishedLevels"] = finished;
+    j["menuOpen"] = menu_.isOpen();
+    j["pickedLevelIndex"] = play.pickedLevelIndex;
+    j["stateBeforeMenu"] = gameStateName(play.stateBeforeMenu);
+    j["waitingForReward"] = play.waitingForReward;
+    j["menu"] = menu_.dump(ctx);
+    j["soundOn"] = ctx.saved.soundOn;
+    j["vibraOn"] = ctx.saved.vibraOn;
+    j["darkModeMode"] = ctx.saved.darkModeMode;
+    j["darkMode"] = ctx.darkMode();
+    nlohmann::json channels = nlohmann::json::object();
+    for (int c : {1, 2, 3, 4, 5, 10}) {
+        const platform::ChannelState& ch = ctx.audio.channel(c);
+        std::string file = ch.path;
+        if (auto at = file.rfind("/audio/"); at != std::string::npos) file = file.substr(at + 1);
+        channels[std::to_string(c)] = {{"volume", ch.volume}, {"playing", ch.playing}, {"paused", ch.paused}, {"sound", file}};
+    }
+    j["channels"] = channels;
+    j["sizzleLevel"] = sounds_.sizzleLevel();
+    j["audioDevice"] = ctx.audio.deviceOpen();
+    nlohmann::json haptics = nlohmann::json::array();
+    for (const auto& h : ctx.haptics.recorded()) {
+        nlohmann::json strength = h.kind == "impact" ? nlohmann::json(h.style) : nlohmann::json(h.ms);
+        haptics.push_back({{"kind", h.kind}, {"strength", strength}, {"frame", h.frame}});
+    }
+    j["haptics"] = haptics;
+    j["openedUrls"] = ctx.urls.opened();
+    j["leaderboardsShown"] = ctx.gameService.leaderboardsShown;
     j["drawCalls"] = drawCalls_;
     j["stateHash"] = std::to_string(ctx.world.stateHash());
     return j;

@@ -16,19 +16,6 @@ constexpr double kOverlayHalfWidth = 30;
 constexpr int kBandSteps = 16;
 constexpr int kOverlaySteps = 10;
 
-/// A sheet whose frames are given in the plain picture's texels; the "@2x"/"@4x" files
-/// have the same layout at a larger size.
-scene::ImageSheetPtr loadSheet(GameContext& ctx, const std::string& path, int sheetW, int sheetH, int frameW,
-                               int frameH, int count) {
-    auto tex = ctx.assets.texture(path);
-    double f = tex ? static_cast<double>(tex->width()) / sheetW : 1.0;
-    auto sheet = scene::ImageSheet::grid(tex, static_cast<int>(std::lround(sheetW * f)),
-                                         static_cast<int>(std::lround(sheetH * f)),
-                                         static_cast<int>(std::lround(frameW * f)),
-                                         static_cast<int>(std::lround(frameH * f)), count);
-    return std::make_shared<const scene::ImageSheet>(std::move(sheet));
-}
-
 /// Rest layout of a band's texture: across 0 … 1, along in `steps` equal steps.
 std::vector<Vec2> bandUvs(int steps) {
     std::vector<Vec2> uv{{0, 0}, {1, 0}};
@@ -89,7 +76,7 @@ void Strip::build(GameContext& ctx) {
     lever_ = w.createTouchJoint(lever);
     w.setTarget(lever_, leverPoint(ctx) + Vec2{0, 65});
 
-    auto panSheet = loadSheet(ctx, "tex/pan_sheet.png", 210, 130, 210, 26, 5);
+    auto panSheet = ctx.sheet("tex/pan_sheet.png", 210, 130, 210, 26, 5);
     panPicture_ = std::make_shared<scene::SpriteNode>(panSheet, 1);
     panPicture_->setWidth(210);
     panPicture_->setHeight(26);
@@ -100,7 +87,7 @@ void Strip::build(GameContext& ctx) {
     ctx.gameGroup->insert(panPicture_);
 
     // The strip: eight segments joined by limited hinges, parked off the stage.
-    auto segmentSheet = loadSheet(ctx, "tex/morvel_sheet.4.png", 100, 160, 20, 20, 40);
+    auto segmentSheet = ctx.sheet("tex/morvel_sheet.4.png", 100, 160, 20, 20, 40);
     for (int i = 1; i <= kSegments; ++i) {
         Segment& s = segments_[static_cast<size_t>(i - 1)];
         physics::BodyDef def;
@@ -162,7 +149,7 @@ void Strip::build(GameContext& ctx) {
             ctx.gameGroup->insert(puff);
         }
 
-    bandSheet_ = loadSheet(ctx, "tex/mod/morvel10_sheet.png", 1600, 1960, 160, 980, 20);
+    bandSheet_ = ctx.sheet("tex/mod/morvel10_sheet.png", 1600, 1960, 160, 980, 20);
     auto makeBand = [&](int steps, const char* name, bool visible) {
         auto m = std::make_shared<scene::MeshNode>(bandSheet_->texture, std::vector<Vec2>(2 + 2 * steps),
                                                    bandUvs(steps));

@@ -156,6 +156,7 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = replaceList(from, "morvelUnderData", out.morvelUnderData) && clean;
     clean = overlayString(from, "skipLabel", out.skipLabel) && clean;
     clean = overlayString(from, "cancelLabel", out.cancelLabel) && clean;
+    clean = overlayString(from, "leaderboardLabel", out.leaderboardLabel) && clean;
     clean = overlayString(from, "loadingText", out.loadingText) && clean;
     clean = overlayString(from, "putMorvelOnEnd", out.putMorvelOnEnd) && clean;
     clean = overlayString(from, "putMorvelInEnd", out.putMorvelInEnd) && clean;

@@ -44,6 +44,8 @@ struct Texts {
 
     std::string skipLabel;    ///< skip offer line 1 ("Tap here")
     std::string cancelLabel;  ///< the more menu's cancel button
+    /// The pause menu's leaderboard entry where the device has no game service of its own.
+    std::string leaderboardLabel = "Leaderboards";
     std::string loadingText;  ///< caption of the studio's busy overlay
     /// Korean only: the endings after the object's name on the title card.
     std::string putMorvelOnEnd;

@@ -20,6 +20,10 @@ const std::vector<DeviceProfile>& builtInProfiles() {
         p.push_back({"android-tablet", "Android", "Galaxy Tab", 1600, 2560, 6.2, "en-US", false, 8192, 31, ""});
         // The desktop: a portrait window of a phone's shape that fits a laptop screen.
         p.push_back({"desktop", "Linux", "Desktop", 540, 960, 0, "en-US", false, 8192, 0, ""});
+        // iPhones have a taptic engine and these Android devices a vibrator; iPads and the
+        // desktop have neither (a controller that rumbles stands in on the desktop).
+        for (auto& profile : p)
+            profile.hasVibrator = profile.model == "iPhone" || profile.platformName == "Android";
         return p;
     }();
     return profiles;

@@ -20,6 +20,7 @@ struct DeviceProfile {
     int apiLevel = 0;               ///< Android API level, 0 elsewhere
     std::string osVersion;          ///< e.g. "17.2" on iOS
     double safeAreaTop = 0;         ///< content units the system keeps for itself
+    bool hasVibrator = false;       ///< a taptic engine (iPhones) or a vibrator (Android)
 };
 
 /// The built-in profiles: iphone, iphone-max, iphone-small, ipad, ipad-pro, android-phone,

@@ -14,6 +14,8 @@ public:
     /// Reports a score to the leaderboard with the given id (a build setting).
     virtual void submitScore(const std::string& leaderboardId, long value) = 0;
     virtual void unlockAchievement(const std::string& achievementId) = 0;
+    /// Shows the leaderboard with the given id over the game.
+    virtual void showLeaderboard(const std::string& leaderboardId) = 0;
 };
 
 class NullGameService : public GameService {
@@ -27,11 +29,16 @@ public:
         ++scoresSubmitted;
     }
     void unlockAchievement(const std::string& id) override { lastAchievement = id; }
+    void showLeaderboard(const std::string& id) override {
+        lastLeaderboard = id;
+        ++leaderboardsShown;
+    }
 
     std::string lastLeaderboard;
     long lastScore = 0;
     int scoresSubmitted = 0;
     std::string lastAchievement;
+    int leaderboardsShown = 0;
 };
 
 /// The cloud key-value store; the desktop keeps no cloud copy.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "game/pause_menu.h"
 #include "game/victory_screen.h"
 
 using namespace morvel::game;
@@ -65,6 +66,48 @@ INSTANTIATE_TEST_SUITE_P(
         NextCase{"replay mode walks on position by position", {1, 2, 3}, 1, true, 2},
         NextCase{"replay mode ignores unfinished levels", {}, 4, true, 5}),
     [](const ::testing::TestParamInfo<NextCase>& info) { return "case" + std::to_string(info.index); });
+
+/// The back key on the victory screen searches differently from the tap.
+struct BackKeyCase {
+    const char* what;
+    std::vector<int> finishedPositions;
+    int current;
+    int expected;
+    int tapWouldGive;  ///< the tap's rule (without replay mode) in the same place
+};
+
+void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.what; }
+
+class BackKeyNextLevelTest : public ::testing::TestWithParam<BackKeyCase> {};
+
+TEST_P(BackKeyNextLevelTest, ChoosesTheNextPosition) {
+    morvel::logging::setQuiet(true);
+    const auto& c = GetParam();
+    Catalogue cat = catalogue();
+    Progress p;
+    for (int pos : c.finishedPositions) p.finishedLevels[static_cast<size_t>(cat.levelIdAt(pos) - 1)] = true;
+    EXPECT_EQ(backKeyNextLevelPosition(cat, p, c.current), c.expected) << c.what;
+    EXPECT_EQ(nextLevelPosition(cat, p, c.current, false), c.tapWouldGive) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, BackKeyNextLevelTest,
+    ::testing::Values(BackKeyCase{"on to the next unfinished ahead", {1, 2}, 2, 3, 3},
+                      BackKeyCase{"the bill is passed over for the next position", {1, 2, 3, 4, 5, 6, 7}, 5, 6, 8},
+                      BackKeyCase{"the bonus waits for a skipped regular level", {1, 2, 3, 5}, 5, 4, 4},
+                      BackKeyCase{"when the bonus is avoided the fallback stays among the regular levels",
+                                  {1, 2, 3, 4, 5, 6}, 3, 4, 7},
+                      BackKeyCase{"everything finished at the last position: the same level", {1, 2, 3, 4, 5, 6, 7, 8},
+                                  8, 8, 8}),
+    [](const ::testing::TestParamInfo<BackKeyCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(PickerDisplayName, HyphensAsBlanksAndALeadingArticleLeftOut) {
+    EXPECT_EQ(pickerDisplayName("Birthday-Cake"), "Birthday Cake");
+    EXPECT_EQ(pickerDisplayName("der Mond"), "Mond");
+    EXPECT_EQ(pickerDisplayName("-dem-Teller"), "Teller") << "a leading hyphen becomes the leading blank";
+    EXPECT_EQ(pickerDisplayName("Feder"), "Feder");
+    EXPECT_EQ(pickerDisplayName("Wunder der Natur"), "Wunder der Natur") << "only at the start";
+}
 
 TEST(VictoryTagline, OnInAndUnderAndHyphensAsSpaces) {
     morvel::logging::setQuiet(true);

@@ -1,0 +1,224 @@
+// The sizzle, the slaps and the landing haptics on the real game: the strip is put where a
+// sound must (or must not) start, and the game runs frame by frame on its virtual clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/log.h"
+#include "game/game.h"
+#include "game/sounds.h"
+
+namespace fs = std::filesystem;
+using namespace morvel;
+using namespace morvel::game;
+
+namespace {
+
+TEST(SizzleLevel, JumpsPastTheTargetThenSettlesAndDiesAwaySlowly) {
+    // Three segments in the pan: a first peak of 0.4 on the channel, then 0.25.
+    double level = nextSizzleLevel(0, 3);
+    EXPECT_NEAR(-level / 2, 0.4, 1e-9);
+    for (int i = 0; i < 400; ++i) level = nextSizzleLevel(level, 3);
+    EXPECT_NEAR(-level / 2, 0.25, 1e-6);
+    // None left: 4 % of what remains goes each frame.
+    double before = level;
+    level = nextSizzleLevel(level, 0);
+    EXPECT_NEAR(level, before * 0.96, 1e-12);
+    // Six contacts or more are full loudness, never beyond.
+    for (int contacts : {6, 8, 12}) EXPECT_EQ(nextSizzleLevel(0, contacts), -1.0) << contacts;
+    EXPECT_EQ(nextSizzleLevel(-1, 0), -0.96);
+}
+
+TEST(LandingSpeed, AddsTheFourComponentsAndClampsAtOne) {
+    EXPECT_NEAR(landingSpeed({300, -200}, {-100, 50}), 0.65, 1e-12);
+    EXPECT_EQ(landingSpeed({0, 1000}, {0, 0}), 1.0);
+    EXPECT_EQ(landingSpeed({0, 3000}, {200, 0}), 1.0);
+    EXPECT_EQ(landingSpeed({0, 0}, {0, 0}), 0.0);
+}
+
+class SoundRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logging::setQuiet(true);
+        logging::resetTag();
+        root = fs::temp_directory_path() / ("morvel-sound-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+    }
+    void start(bool soundOn, const std::string& device = "desktop") {
+        fs::create_directories(root / "documents");
+        std::ofstream(root / "documents" / "soundOn.json") << (soundOn ? "true" : "false");
+        GameOptions opt;
+        opt.device = *platform::profileByName(device);
+        opt.device.locale = "en-US";
+        opt.bundleDir = MORVEL_BUNDLE_DIR;
+        opt.dataRoot = root.string();
+        opt.seed = 5;
+        game = std::make_unique<Game>(opt, nullptr);
+        game->startUp();
+        while (ctx().frameCount < 10) game->frame();
+        game->onTouch(TouchPhase::Began, 200, 300);
+        game->onTouch(TouchPhase::Ended, 200, 300);
+        frames(60);  // the hand brings the strip and arrives
+        game->onTouch(TouchPhase::Began, 200, 300);  // lets it go
+        ASSERT_EQ(ctx().play.gameState, GameState::Playing);
+    }
+    void TearDown() override {
+        game.reset();
+        logging::resetTag();
+        fs::remove_all(root);
+    }
+    GameContext& ctx() { return game->context(); }
+    physics::World& world() { return ctx().world; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game->frame();
+    }
+    void addTable(double x0, double x1, double topY, uint64_t flags) {
+        physics::BodyDef def;
+        def.position = {(x0 + x1) / 2, topY + 20};
+        def.userData = flags;
+        auto body = world().createBody(def);
+        physics::FixtureDef f;
+        f.userData = flags;
+        world().addBox(body, x1 - x0, 40, f);
+    }
+    /// The strip flat at height y, falling at `speed` units/s.
+    void dropStrip(double x0, double y, double speed) {
+        for (int i = 1; i <= Strip::kSegments; ++i) {
+            auto b = game->strip().segment(i);
+            world().setTransform(b, {x0 + 10.0 * (i - 1), y}, -90);
+            world().setLinearVelocity(b, {0, speed});
+            world().setAngularVelocity(b, 0);
+        }
+    }
+    /// Frames until the strip touches the object, or -1.
+    int framesUntilTouch(int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            game->frame();
+            if (ctx().play.touchedBase) return i;
+        }
+        return -1;
+    }
+
+    fs::path root;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(SoundRulesTest, TheSizzleFollowsTheStripInThePanAndTheSwitch) {
+    start(true);
+    for (int i = 0; i < 120 && ctx().play.panContacts == 0; ++i) game->frame();
+    ASSERT_GT(ctx().play.panContacts, 0) << "the strip fell into the pan";
+    frames(2);
+    const double level = game->sounds().sizzleLevel();
+    EXPECT_LT(level, 0);
+    EXPECT_DOUBLE_EQ(ctx().audio.volume(kSizzleChannel), -level / 2);
+    EXPECT_LE(ctx().audio.volume(kSizzleChannel), 0.5);
+    EXPECT_EQ(ctx().audio.channel(kSizzleChannel).loops, -1) << "it loops from start-up and never stops";
+
+    ctx().saved.soundOn = false;
+    game->frame();
+    EXPECT_EQ(ctx().audio.volume(kSizzleChannel), 0) << "silent from the next frame";
+    EXPECT_LT(game->sounds().sizzleLevel(), 0) << "the level itself goes on";
+}
+
+struct SlapCase {
+    const char* name;
+    bool soundOn;
+    uint64_t objectFlags;
+    const char* folder;  ///< where the slap comes from; null: none
+};
+
+class Slaps : public SoundRulesTest, public ::testing::WithParamInterface<SlapCase> {};
+
+TEST_P(Slaps, AHardLandingSlapsAtFullVolumeFromTheObjectsSide) {
+    const SlapCase& c = GetParam();
+    start(c.soundOn);
+    addTable(250, 370, 200, kIsBase | c.objectFlags);
+    dropStrip(270, 150, 1200);
+    ASSERT_GT(framesUntilTouch(20), 0);
+    game->frame();  // the other end lands a frame later at most
+    const platform::ChannelState& left = ctx().audio.channel(kLeftSlapChannel);
+    const platform::ChannelState& right = ctx().audio.channel(kRightSlapChannel);
+    if (!c.folder) {
+        EXPECT_EQ(left.sound, 0) << left.path;
+        EXPECT_EQ(right.sound, 0) << right.path;
+        return;
+    }
+    // Both ends land in the same frame: the first segment on channel 3, the last on 4.
+    for (const platform::ChannelState* ch : {&left, &right}) {
+        ASSERT_NE(ch->sound, 0);
+        EXPECT_EQ(ch->volume, 1.0) << "1000 units/s and more is full volume";
+        std::string expected = std::string(MORVEL_BUNDLE_DIR) + "/audio/" + c.folder + "bodyC";
+        EXPECT_EQ(ch->path.substr(0, expected.size()), expected) << ch->path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Landings, Slaps,
+                         ::testing::Values(SlapCase{"Plain", true, 0, ""},
+                                           SlapCase{"LeftObject", true, kMakesLeftSound, "left/"},
+                                           SlapCase{"RightObject", true, kMakesRightSound, "right/"},
+                                           SlapCase{"RightWinsOverLeft", true, kMakesLeftSound | kMakesRightSound,
+                                                    "right/"},
+                                           SlapCase{"SoundOff", false, 0, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundRulesTest, ASoftLandingSlapsQuietly) {
+    start(true);
+    addTable(250, 370, 200, kIsBase);
+    dropStrip(270, 188, 100);
+    ASSERT_GT(framesUntilTouch(30), 0);
+    double v = ctx().audio.volume(kLeftSlapChannel);
+    EXPECT_GT(v, 0);
+    EXPECT_LT(v, 0.3);
+}
+
+struct HapticCase {
+    const char* name;
+    const char* device;
+    int panContacts;  ///< after this contact was counted
+    double speed;     ///< |vx| + |vy| of the segment, units/s
+    bool simulator;
+    bool vibraOn;
+    const char* kind;  ///< null: no impulse
+    nlohmann::json strength;
+};
+
+class PanLandingHaptics : public ::testing::TestWithParam<HapticCase> {};
+
+TEST_P(PanLandingHaptics, OnlyTheFirstFirmLandingInThePanIsFelt) {
+    logging::setQuiet(true);
+    const HapticCase& c = GetParam();
+    GameContext ctx(*platform::profileByName(c.device), MORVEL_BUNDLE_DIR, kInMemoryData, nullptr);
+    ctx.simulator = c.simulator;
+    ctx.saved.vibraOn = c.vibraOn;
+    ctx.play.panContacts = c.panContacts;
+    GameSounds sounds;
+    sounds.panLanding(ctx, {0, c.speed}, {0, 0});
+    const auto& got = ctx.haptics.recorded();
+    if (!c.kind) {
+        EXPECT_TRUE(got.empty());
+        return;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, c.kind);
+    if (c.strength.is_string())
+        EXPECT_EQ(got[0].style, c.strength.get<std::string>());
+    else
+        EXPECT_EQ(got[0].ms, c.strength.get<int>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Landings, PanLandingHaptics,
+    ::testing::Values(HapticCase{"IphoneLight", "iphone", 1, 300, false, true, "impact", "light"},
+                      HapticCase{"IphoneMedium", "iphone", 1, 600, false, true, "impact", "medium"},
+                      HapticCase{"IphoneHeavy", "iphone", 1, 1500, false, true, "impact", "heavy"},
+                      HapticCase{"AndroidLengthFromSpeed", "android-phone", 1, 640, false, true, "vibration", 6},
+                      HapticCase{"AnotherSegmentAlreadyInThePan", "iphone", 2, 1500, false, true, nullptr, nullptr},
+                      HapticCase{"SoftLanding", "android-phone", 1, 100, false, true, nullptr, nullptr},
+                      HapticCase{"VibrationSwitchedOff", "android-phone", 1, 900, false, false, nullptr, nullptr},
+                      HapticCase{"DesktopSimulator", "iphone", 1, 900, true, true, nullptr, nullptr},
+                      HapticCase{"NoVibratorOnTheIpad", "ipad", 1, 900, false, true, nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
