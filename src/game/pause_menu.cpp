@@ -197,10 +197,13 @@ void PauseMenu::build(GameContext& ctx, GameSounds& sounds, std::function<void()
     noInternet_->y = bandY + 35;
     menu_->insert(noInternet_);
 
+    // The chooser stands 200 units above the bottom, in the prize band's place; on tall
+    // phones that would be over the studio button, so it stays within the band there.
+    const double chooserY = std::min(H - 200, bandY + 35);
     for (int mode = 0; mode < 3; ++mode) {
         auto b = ctx.picture("tex/darkmode_type" + std::to_string(mode) + ".png", 90, 90);
         b->x = cx + 80.0 * (mode - 1);
-        b->y = H - 200;
+        b->y = chooserY;
         b->visible = false;
         menu_->insert(b);
         darkModeButtons_.push_back(b);

@@ -289,6 +289,24 @@ protected:
     std::string wav;
 };
 
+TEST_F(DeviceAudio, WithoutADeviceTheGamePlaysSilentOnTheChannelState) {
+    const char* before = SDL_getenv("SDL_AUDIODRIVER");
+    std::string driver = before ? before : "dummy";
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Audio a(true);
+    SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    EXPECT_FALSE(a.deviceOpen());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("audio: no device (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("); the game plays silent"), std::string::npos) << lines[0];
+
+    SoundId s = a.loadSound(wav);
+    ASSERT_NE(s, 0);
+    EXPECT_EQ(a.durationMs(s), 0);
+    EXPECT_EQ(a.play(s, 0, -1), Audio::kReservedChannels + 1);
+    EXPECT_EQ(a.loadSound((dir / "none.ogg").string()), 0);
+}
+
 TEST_F(DeviceAudio, ASoundHasItsLengthAndEndsByTheGameClock) {
     Audio a(true);
     ASSERT_TRUE(a.deviceOpen());

@@ -7,7 +7,6 @@
 #include "platform/haptics.h"
 
 using morvel::platform::Haptics;
-using morvel::platform::HapticImpulse;
 
 namespace {
 

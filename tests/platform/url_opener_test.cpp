@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UrlOpener, RecordsEveryAddressAndLogsTheRefusals) {
     std::vector<std::string> lines;
     morvel::logging::setQuiet(true);
+    morvel::logging::resetTag();
     morvel::logging::setObserver([&](const std::string& l) { lines.push_back(l); });
     UrlOpener opener(false);
     EXPECT_TRUE(opener.open("https://morvel.example.org/privacy"));
