@@ -197,9 +197,9 @@ void PauseMenu::build(GameContext& ctx, GameSounds& sounds, std::function<void()
     noInternet_->y = bandY + 35;
     menu_->insert(noInternet_);
 
-    // The chooser stands 200 units above the bottom, in the prize band's place; on tall
-    // phones that would be over the studio button, so it stays within the band there.
-    const double chooserY = std::min(H - 200, bandY + 35);
+    // The chooser takes the prize lines' place in the band: lower down it would reach into
+    // the studio's pink and, on tall phones, cover the studio button.
+    const double chooserY = bandY;
     for (int mode = 0; mode < 3; ++mode) {
         auto b = ctx.picture("tex/darkmode_type" + std::to_string(mode) + ".png", 90, 90);
         b->x = cx + 80.0 * (mode - 1);

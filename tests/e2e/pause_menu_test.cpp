@@ -18,10 +18,10 @@ struct MenuLayout {
     Point leftArrow() const { return {W / 2 - 60, H / 2 - 65}; }
     Point rightArrow() const { return {W / 2 + 60, H / 2 - 65}; }
     Point skipLine1() const { return {W / 2, H / 2 - 200}; }
-    Point empty() const { return {W / 2, H / 2 + 80}; }
+    Point empty() const { return {40, H / 2 + 80}; }
     Point more() const { return {W - 30, H - 34}; }
     Point mute() const { return {30, H - 34}; }
-    Point chooser(int mode) const { return {W / 2 + 80.0 * (mode - 1), H - 200}; }
+    Point chooser(int mode) const { return {W / 2 + 80.0 * (mode - 1), std::max(0.66 * H, H / 2 + 100)}; }
 };
 
 /// Play positions 1 … 18 hold these level ids.
