@@ -44,16 +44,9 @@ void GameSounds::build(GameContext& ctx) {
     music_ = a.loadStream(path("audio/music.mp3"));
     shutter_ = a.loadSound(path(effect("camera")));
     slaps_.clear();
+    for (int k : kSlapNumbers) slaps_.push_back(a.loadSound(path(effect("bodyC" + std::to_string(k)))));
     leftSlaps_.clear();
     rightSlaps_.clear();
-    for (int k : kSlapNumbers) {
-        std::string n = "bodyC" + std::to_string(k);
-        slaps_.push_back(a.loadSound(path(effect(n))));
-        // SDL_mixer has a single stream, which the music holds; the panned slaps are a fifth
-        // of a second long and are decoded like the plain ones.
-        leftSlaps_.push_back(a.loadSound(path(effect("left/" + n))));
-        rightSlaps_.push_back(a.loadSound(path(effect("right/" + n))));
-    }
     sizzleLevel_ = 0;
     // Which slap sounds is the sounds' own draw: the switch changes no other draw of the game.
     rng_.seed(0x51a95);
@@ -77,6 +70,16 @@ void GameSounds::playSlap(GameContext& ctx, int channel, const std::vector<platf
     ctx.audio.setVolume(channel, volume);
 }
 
+const std::vector<platform::SoundId>& GameSounds::sideSlaps(GameContext& ctx, std::vector<platform::SoundId>& slaps,
+                                                            const std::string& folder) {
+    // Only two-object levels pan their slaps, so these are loaded at the first such landing.
+    // SDL_mixer's one stream belongs to the music; a fifth of a second decodes at once.
+    if (slaps.empty())
+        for (int k : kSlapNumbers)
+            slaps.push_back(ctx.audio.loadSound(ctx.bundleDir + "/" + effect(folder + "bodyC" + std::to_string(k))));
+    return slaps;
+}
+
 void GameSounds::slap(GameContext& ctx, int segment, uint64_t flagsA, uint64_t flagsB, Vec2 va, Vec2 vb) {
     if (segment != 1 && segment != 8) return;
     double speed = landingSpeed(va, vb);
@@ -84,9 +87,9 @@ void GameSounds::slap(GameContext& ctx, int segment, uint64_t flagsA, uint64_t f
     int channel = segment == 1 ? kLeftSlapChannel : kRightSlapChannel;
     uint64_t either = flagsA | flagsB;
     if (either & kMakesRightSound)
-        playSlap(ctx, channel, rightSlaps_, speed);
+        playSlap(ctx, channel, sideSlaps(ctx, rightSlaps_, "right/"), speed);
     else if (either & kMakesLeftSound)
-        playSlap(ctx, channel, leftSlaps_, speed);
+        playSlap(ctx, channel, sideSlaps(ctx, leftSlaps_, "left/"), speed);
     else
         playSlap(ctx, channel, slaps_, speed);
 }

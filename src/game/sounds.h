@@ -53,6 +53,8 @@ public:
 private:
     std::string effect(const std::string& name) const;
     void playSlap(GameContext& ctx, int channel, const std::vector<platform::SoundId>& from, double volume);
+    const std::vector<platform::SoundId>& sideSlaps(GameContext& ctx, std::vector<platform::SoundId>& slaps,
+                                                    const std::string& folder);
 
     std::string extension_ = ".ogg";
     double sizzleLevel_ = 0;
