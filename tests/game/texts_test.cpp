@@ -323,8 +323,8 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
             EXPECT_TRUE(v.is_string() && !v.get<std::string>().empty()) << k;
         }
         EXPECT_EQ(keys, kShopKeys);
-        for (const char* key : {"skipLabel", "cancelLabel", "loadingText", "headlineFont", "lineFont", "systemFont",
-                                "systemBoldFont"})
+        for (const char* key : {"skipLabel", "cancelLabel", "leaderboardLabel", "loadingText", "headlineFont", "lineFont",
+                                "systemFont", "systemBoldFont"})
             EXPECT_TRUE(f.contains(key) && f[key].is_string() && !f[key].get<std::string>().empty()) << key;
         for (const char* key : {"textScaleFactor", "headlineScaleFactor", "titleLineScale"})
             EXPECT_TRUE(f.contains(key) && f[key].is_number()) << key;
@@ -615,8 +615,8 @@ std::vector<std::string> everyText(const Texts& t) {
     for (const auto& group : t.studioTexts) all.insert(all.end(), group.begin(), group.end());
     for (const auto& [key, name] : t.shopTranslation) all.push_back(name);
     for (const auto& [id, name] : t.levelNames) all.push_back(name);
-    for (const auto* s : {&t.skipLabel, &t.cancelLabel, &t.loadingText, &t.putMorvelOnEnd, &t.putMorvelInEnd,
-                          &t.itemWord})
+    for (const auto* s : {&t.skipLabel, &t.cancelLabel, &t.leaderboardLabel, &t.loadingText, &t.putMorvelOnEnd,
+                          &t.putMorvelInEnd, &t.itemWord})
         all.push_back(*s);
     return all;
 }
