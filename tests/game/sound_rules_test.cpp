@@ -173,6 +173,19 @@ TEST_F(SoundRulesTest, ASoftLandingSlapsQuietly) {
     EXPECT_LT(v, 0.3);
 }
 
+TEST_F(SoundRulesTest, TheFireTruckAndTheCoinPlayOnFreeChannelsWhateverTheSwitch) {
+    start(false);
+    GameSounds sounds;  // the level's props own their sounds' moments; the sounds are the game's
+    sounds.fireTruck(ctx());
+    sounds.coin(ctx());
+    std::vector<std::string> heard;
+    for (int c = platform::Audio::kReservedChannels + 1; c < platform::Audio::kChannels; ++c)
+        if (!ctx().audio.channel(c).path.empty()) heard.push_back(fs::path(ctx().audio.channel(c).path).filename());
+    EXPECT_EQ(heard, (std::vector<std::string>{"truck-arrive.wav", "coin.ogg"}));
+    for (int c = 1; c <= platform::Audio::kReservedChannels; ++c)
+        EXPECT_NE(fs::path(ctx().audio.channel(c).path).filename(), "truck-arrive.wav") << "never a named channel";
+}
+
 struct HapticCase {
     const char* name;
     const char* device;
