@@ -202,12 +202,15 @@ void Game::handleContacts() {
     GameContext& ctx = *ctx_;
     PlayState& play = ctx.play;
     for (const auto& e : ctx.world.contactEvents()) {
+        // a is the strip's segment, b what it touches.
         uint64_t a = e.bodyUserDataA, b = e.bodyUserDataB;
-        if (!(a & kIsMorvelPiece)) std::swap(a, b);
+        Vec2 va = e.velocityA, vb = e.velocityB;
+        if (!(a & kIsMorvelPiece)) {
+            std::swap(a, b);
+            std::swap(va, vb);
+        }
         if (!(a & kIsMorvelPiece) || (b & kIsMorvelPiece)) continue;
         bool began = e.phase == physics::ContactEvent::Phase::Began;
-        const bool aIsFirst = (e.bodyUserDataA & kIsMorvelPiece) != 0 && !(e.bodyUserDataB & kIsMorvelPiece);
-        const Vec2 va = aIsFirst ? e.velocityA : e.velocityB, vb = aIsFirst ? e.velocityB : e.velocityA;
         if (b & kIsPan) {
             if (began) {
                 play.touchedBase = false;
@@ -308,7 +311,7 @@ static bool isBackKey(const std::string& name) { return name == "escape" || name
 void Game::onKey(const std::string& name, bool down) {
     GameContext& ctx = *ctx_;
     if (down && isBackKey(name)) {
-        // The studio's screens take the key first once they exist.
+        // A screen that owns the key for itself (the studio's) sets the hook.
         if (ctx.hooks.backKey) ctx.hooks.backKey();
         else if (!menu_.backKey(ctx)) log("_backKey", "left to the platform");
     } else if (!down && name == "space" && ctx.simulator) {

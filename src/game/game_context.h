@@ -60,8 +60,8 @@ struct GameHooks {
     std::function<void(double x, double y)> fingerUp;
     std::function<void()> eachFrame;            ///< the strip, props and menus per frame
     std::function<void()> requestReview;       ///< the store's review prompt
-    std::function<void()> backKey;             ///< Android's back key (Escape or "b" on desktop)
     std::function<void()> simulatorWin;        ///< the simulator's space key
+    std::function<void()> backKey;             ///< a screen that takes the back key for itself
     std::function<void()> victorySounds;       ///< the shutter and the music coming back
     std::function<void()> openStudio;          ///< the pause menu's studio button
     /// The menu's "Back to Morvel Studio" while a user level is played.

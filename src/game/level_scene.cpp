@@ -438,7 +438,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
 
     removeLevel(ctx, level);
 
-    if (!userLevel && play.currentLevelIndex == kReviewPromptPosition && ctx.flags.platformName == "iPhone OS") {
+    if (!userLevel && play.currentLevelIndex == kReviewPromptPosition && platform::isIos(ctx.device)) {
         double version = std::atof(ctx.device.osVersion.c_str());
         if (version >= 10.3 && ctx.hooks.requestReview) ctx.timers.after(500, ctx.hooks.requestReview);
     }

@@ -29,10 +29,10 @@ void openMoreMenu(GameContext& ctx, PauseMenu& menu) {
                      {t.moreMenu(3), t.menuText(12), t.moreMenu(4), t.cancelLabel},
                      [&ctx, &menu, android](int button) {
                          const MoreMenuSettings& m = moreMenuSettings();
-                         const bool ios = ctx.device.platformName == "iPhone OS";
                          if (button == 1)
-                             ctx.urls.open(android ? m.developerPageAndroid
-                                                   : ios ? m.developerPageIos : m.developerPageDesktop);
+                             ctx.urls.open(android                        ? m.developerPageAndroid
+                                           : platform::isIos(ctx.device) ? m.developerPageIos
+                                                                         : m.developerPageDesktop);
                          else if (button == 2)
                              ctx.urls.open(m.website + "/privacypolicy/morvel");
                          else if (button == 3)

@@ -153,7 +153,7 @@ void PauseMenu::build(GameContext& ctx, GameSounds& sounds, std::function<void()
     menu_->insert(skipLine2_);
 
     const bool android = ctx.flags.android;
-    const bool ios = ctx.device.platformName == "iPhone OS";
+    const bool ios = platform::isIos(ctx.device);
     std::string board = ios ? "Game Center" : android ? "Google Play Leaderboards" : t.leaderboardLabel;
     leaderboard_ = text(ctx, board, t.headlineFont, 56, kMenuPink);
     leaderboard_->x = cx;
@@ -173,24 +173,19 @@ void PauseMenu::build(GameContext& ctx, GameSounds& sounds, std::function<void()
     more_->alpha = 0.2;
     menu_->insert(more_);
 
-    mute_ = std::make_shared<scene::SpriteNode>(ctx.sheet("tex/mutesheet.png", 108, 54, 54, 54, 2),
-                                                ctx.saved.soundOn ? 1 : 2);
-    mute_->setWidth(54);
-    mute_->setHeight(54);
-    mute_->tint = kInfoButtonTint;
-    mute_->x = 30;
-    mute_->y = more_->y;
-    menu_->insert(mute_);
-    if (android && ctx.device.hasVibrator) {
-        vibra_ = std::make_shared<scene::SpriteNode>(ctx.sheet("tex/vibrationsheet.png", 108, 54, 54, 54, 2),
-                                                     ctx.saved.vibraOn ? 1 : 2);
-        vibra_->setWidth(54);
-        vibra_->setHeight(54);
-        vibra_->tint = kInfoButtonTint;
-        vibra_->x = 75;
-        vibra_->y = more_->y - 2;
-        menu_->insert(vibra_);
-    }
+    // A switch: two 54-unit frames, 1 on and 2 off, faint black like the info button.
+    auto switchButton = [&](const std::string& sheet, bool on, double x, double y) {
+        auto b = std::make_shared<scene::SpriteNode>(ctx.sheet(sheet, 108, 54, 54, 54, 2), on ? 1 : 2);
+        b->setWidth(54);
+        b->setHeight(54);
+        b->tint = kInfoButtonTint;
+        b->x = x;
+        b->y = y;
+        menu_->insert(b);
+        return b;
+    };
+    mute_ = switchButton("tex/mutesheet.png", ctx.saved.soundOn, 30, more_->y);
+    if (android && ctx.device.hasVibrator) vibra_ = switchButton("tex/vibrationsheet.png", ctx.saved.vibraOn, 75, more_->y - 2);
     noInternet_ = ctx.picture("tex/noInternetIcon.png", 27, 27);
     noInternet_->tint = Color(0, 0, 0, 0.1f);
     noInternet_->x = 30;
@@ -339,13 +334,7 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
         ctx.timers.after(10, [this, &ctx] {
             PlayState& p = ctx.play;
             if (!p.menuHandledTouch) {
-                p.gameState = p.stateBeforeMenu;
-                menu_->visible = false;
-                if (p.pickedLevelIndex != p.currentLevelIndex && !p.waitingForReward) {
-                    log("load new");
-                    p.currentLevelIndex = p.pickedLevelIndex;
-                    loadHack_();
-                }
+                close(ctx, false);
             } else {
                 p.gameState = GameState::Menu;
                 p.menuHandledTouch = false;
@@ -357,8 +346,8 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
     if (cancelled) return;
 
     if (isOpen()) {
-        if (tapped(mute_, x, y)) toggleSound(ctx);
-        if (tapped(vibra_, x, y)) toggleVibration(ctx);
+        if (tapped(mute_, x, y)) toggleSwitch(ctx, ctx.saved.soundOn, "soundOn", *mute_);
+        if (tapped(vibra_, x, y)) toggleSwitch(ctx, ctx.saved.vibraOn, "vibraOn", *vibra_);
         if (tapped(leaderboard_, x, y)) {
             play.menuHandledTouch = true;
             log("_showLeaderboard");
@@ -394,38 +383,34 @@ void PauseMenu::skipAction(GameContext& ctx) {
         p.currentLevelIndex = std::min(p.currentLevelIndex + 1, std::max(1, ctx.catalogue.playOrderLength()));
         p.waitingForReward = true;
         log("_skipLevel", p.currentLevelIndex);
-        ctx.timers.after(500, [&ctx] { ctx.play.waitingForReward = false; });
-        ctx.timers.after(500, [this] { loadHack_(); });
+        ctx.timers.after(500, [this, &ctx] {
+            ctx.play.waitingForReward = false;
+            loadHack_();
+        });
     });
 }
 
-void PauseMenu::toggleSound(GameContext& ctx) {
+void PauseMenu::toggleSwitch(GameContext& ctx, bool& value, const std::string& name, scene::SpriteNode& button) {
     ctx.play.menuHandledTouch = true;
-    ctx.saved.soundOn = !ctx.saved.soundOn;
-    ctx.storage.writeJson("soundOn.json", ctx.saved.soundOn);
-    mute_->setFrame(ctx.saved.soundOn ? 1 : 2);
-    log("_soundOn", ctx.saved.soundOn);
-}
-
-void PauseMenu::toggleVibration(GameContext& ctx) {
-    ctx.play.menuHandledTouch = true;
-    ctx.saved.vibraOn = !ctx.saved.vibraOn;
-    ctx.storage.writeJson("vibraOn.json", ctx.saved.vibraOn);
-    vibra_->setFrame(ctx.saved.vibraOn ? 1 : 2);
-    log("_vibraOn", ctx.saved.vibraOn);
+    value = !value;
+    ctx.storage.writeJson(name + ".json", value);
+    button.setFrame(value ? 1 : 2);  // frame 1 on, 2 off
+    log("_" + name, value);
 }
 
 void PauseMenu::showDarkModeChooser(GameContext& ctx) {
     for (const auto& l : prizeLines_) l->visible = false;
-    for (size_t i = 0; i < darkModeButtons_.size(); ++i) {
-        darkModeButtons_[i]->visible = true;
-        darkModeButtons_[i]->alpha = static_cast<int>(i) == ctx.saved.darkModeMode ? 1 : 0.15;
-    }
+    for (const auto& b : darkModeButtons_) b->visible = true;
+    highlightDarkMode(ctx.saved.darkModeMode);
+}
+
+void PauseMenu::highlightDarkMode(int mode) {
+    for (size_t i = 0; i < darkModeButtons_.size(); ++i) darkModeButtons_[i]->alpha = static_cast<int>(i) == mode ? 1 : 0.15;
 }
 
 void PauseMenu::chooseDarkMode(GameContext& ctx, int mode) {
     ctx.play.menuHandledTouch = true;
-    for (size_t i = 0; i < darkModeButtons_.size(); ++i) darkModeButtons_[i]->alpha = static_cast<int>(i) == mode ? 1 : 0.15;
+    highlightDarkMode(mode);
     ctx.saved.darkModeMode = mode;
     ctx.storage.writeJson("darkModeMode.json", mode);
     log("_darkModeMode", mode);

@@ -65,9 +65,11 @@ public:
 private:
     void close(GameContext& ctx, bool rotateAtOnce);
     void skipAction(GameContext& ctx);
-    void toggleSound(GameContext& ctx);
-    void toggleVibration(GameContext& ctx);
+    /// The sound and vibration switches: the value, its file "<name>.json" and the button's frame.
+    void toggleSwitch(GameContext& ctx, bool& value, const std::string& name, scene::SpriteNode& button);
     void chooseDarkMode(GameContext& ctx, int mode);
+    /// The chooser's button of `mode` at full alpha, the others faint.
+    void highlightDarkMode(int mode);
     void flashInfoButton(GameContext& ctx);
     void slideHint(GameContext& ctx, const scene::TextNodePtr& hint, double inMs, double outAfterMs, bool hideAfter);
     void colourForDarkMode(GameContext& ctx);

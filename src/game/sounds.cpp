@@ -14,8 +14,6 @@ constexpr std::array<int, 12> kSlapNumbers = {1, 2, 3, 5, 6, 7, 8, 13, 14, 15, 1
 /// The music starts 2.3 s in, past its count-in.
 constexpr double kMusicStartMs = 2300;
 
-bool isIos(const GameContext& ctx) { return ctx.device.platformName == "iPhone OS"; }
-
 }  // namespace
 
 double nextSizzleLevel(double level, int contacts) {
@@ -39,7 +37,7 @@ void GameSounds::build(GameContext& ctx) {
     extension_ = ".ogg";
     auto path = [&](const std::string& relative) { return ctx.bundleDir + "/" + relative; };
     platform::Audio& a = ctx.audio;
-    if (isIos(ctx)) log("_audioSession", "ambient");
+    if (platform::isIos(ctx.device)) log("_audioSession", "ambient");
     sizzle_ = a.loadSound(path(effect("sizzle")));
     music_ = a.loadStream(path("audio/music.mp3"));
     shutter_ = a.loadSound(path(effect("camera")));
@@ -98,7 +96,7 @@ void GameSounds::panLanding(GameContext& ctx, Vec2 va, Vec2 vb) {
     if (ctx.play.panContacts != 1 || ctx.simulator) return;
     double speed = landingSpeed(va, vb);
     if (speed <= 0.1 || !ctx.saved.vibraOn || !ctx.hasVibrator()) return;
-    if (isIos(ctx))
+    if (platform::isIos(ctx.device))
         ctx.haptics.impact(speed < 0.4 ? "light" : speed < 0.99 ? "medium" : "heavy", ctx.frameCount);
     else
         ctx.haptics.vibrate(static_cast<int>(std::lround(10 * speed)), ctx.frameCount);
@@ -106,7 +104,7 @@ void GameSounds::panLanding(GameContext& ctx, Vec2 va, Vec2 vb) {
 
 void GameSounds::pickerStop(GameContext& ctx) {
     if (!ctx.saved.vibraOn || !ctx.hasVibrator()) return;
-    if (isIos(ctx))
+    if (platform::isIos(ctx.device))
         ctx.haptics.impact("medium", ctx.frameCount);
     else
         ctx.haptics.vibrate(5, ctx.frameCount);

@@ -241,37 +241,31 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-SoundId Audio::loadSound(const std::string& path) {
-    if (!fileExists(path)) {
-        log("audio: no such sound file", path);
-        return 0;
-    }
-    Sound s{path, false};
-    if (impl_->device) {
-        s.chunk = Mix_LoadWAV(path.c_str());
-        if (!s.chunk) {
-            log("audio: cannot decode", path, "(" + std::string(Mix_GetError()) + ")");
-            return 0;
-        }
-        s.durationMs = chunkMs(s.chunk);
-    }
-    return impl_->add(std::move(s));
-}
+SoundId Audio::loadSound(const std::string& path) { return load(path, false); }
 
-SoundId Audio::loadStream(const std::string& path) {
+SoundId Audio::loadStream(const std::string& path) { return load(path, true); }
+
+SoundId Audio::load(const std::string& path, bool stream) {
     if (!fileExists(path)) {
-        log("audio: no such stream file", path);
+        log(stream ? "audio: no such stream file" : "audio: no such sound file", path);
         return 0;
     }
-    Sound s{path, true};
+    Sound s{path, stream};
     if (impl_->device) {
-        s.music = Mix_LoadMUS(path.c_str());
-        if (!s.music) {
+        if (stream)
+            s.music = Mix_LoadMUS(path.c_str());
+        else
+            s.chunk = Mix_LoadWAV(path.c_str());
+        if (!s.music && !s.chunk) {
             log("audio: cannot decode", path, "(" + std::string(Mix_GetError()) + ")");
             return 0;
         }
-        double seconds = Mix_MusicDuration(s.music);
-        s.durationMs = seconds > 0 ? seconds * 1000 : 0;
+        if (stream) {
+            double seconds = Mix_MusicDuration(s.music);
+            s.durationMs = seconds > 0 ? seconds * 1000 : 0;
+        } else {
+            s.durationMs = chunkMs(s.chunk);
+        }
     }
     return impl_->add(std::move(s));
 }

@@ -69,6 +69,7 @@ public:
     void update(double nowMs);
 
 private:
+    SoundId load(const std::string& path, bool stream);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

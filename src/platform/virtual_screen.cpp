@@ -34,6 +34,7 @@ VirtualScreen chooseVirtualScreen(const DeviceProfile& d) {
 }
 
 bool isAndroid(const DeviceProfile& d) { return d.platformName == "Android"; }
+bool isIos(const DeviceProfile& d) { return d.platformName == "iPhone OS"; }
 
 int iPadOneFlag(const DeviceProfile& d) {
     // 3.5 inches here, not the 4 of the screen rule.

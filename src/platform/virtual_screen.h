@@ -33,6 +33,7 @@ VirtualScreen chooseVirtualScreen(const DeviceProfile& device);
 
 /// Device flags the level records use: `android` and `iPadOne`.
 bool isAndroid(const DeviceProfile& device);
+bool isIos(const DeviceProfile& device);
 int iPadOneFlag(const DeviceProfile& device);
 
 }  // namespace morvel::platform

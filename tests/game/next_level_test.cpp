@@ -29,6 +29,13 @@ Catalogue catalogue() {
     return c;
 }
 
+/// Progress with the levels at these positions finished.
+Progress finishedAt(const Catalogue& c, const std::vector<int>& positions) {
+    Progress p;
+    for (int pos : positions) p.finishedLevels[static_cast<size_t>(c.levelIdAt(pos) - 1)] = true;
+    return p;
+}
+
 struct NextCase {
     const char* what;
     std::vector<int> finishedPositions;
@@ -46,8 +53,7 @@ TEST_P(NextLevelTest, ChoosesTheNextPosition) {
     const auto& c = GetParam();
     Catalogue cat = catalogue();
     ASSERT_EQ(cat.levelOrder, (std::vector<int>{11, 12, 13, 14, 15, 105, 106, 103}));
-    Progress p;
-    for (int pos : c.finishedPositions) p.finishedLevels[static_cast<size_t>(cat.levelIdAt(pos) - 1)] = true;
+    Progress p = finishedAt(cat, c.finishedPositions);
     EXPECT_EQ(nextLevelPosition(cat, p, c.current, c.replay), c.expected) << c.what;
 }
 
@@ -84,8 +90,7 @@ TEST_P(BackKeyNextLevelTest, ChoosesTheNextPosition) {
     morvel::logging::setQuiet(true);
     const auto& c = GetParam();
     Catalogue cat = catalogue();
-    Progress p;
-    for (int pos : c.finishedPositions) p.finishedLevels[static_cast<size_t>(cat.levelIdAt(pos) - 1)] = true;
+    Progress p = finishedAt(cat, c.finishedPositions);
     EXPECT_EQ(backKeyNextLevelPosition(cat, p, c.current), c.expected) << c.what;
     EXPECT_EQ(nextLevelPosition(cat, p, c.current, false), c.tapWouldGive) << c.what;
 }

@@ -1,11 +1,6 @@
 // The victory and off-screen rules on the real game: the strip is put where a rule must
 // (or must not) fire, and the game runs frame by frame on its virtual clock.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include "base/log.h"
-#include "game/game.h"
+#include "play_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -13,62 +8,11 @@ using namespace morvel::game;
 
 namespace {
 
-class PlayRulesTest : public ::testing::Test {
+class PlayRulesTest : public fixtures::PlayFixture {
 protected:
     void SetUp() override {
-        logging::setQuiet(true);
-        logging::resetTag();
-        root = fs::temp_directory_path() / ("morvel-rules-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        GameOptions opt;
-        opt.device = *platform::profileByName("desktop");
-        opt.device.locale = "en-US";
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = root.string();
-        opt.seed = 5;
-        game = std::make_unique<Game>(opt, nullptr);
-        game->startUp();
-        tap(10);
-        frames(60);  // the hand brings the strip and arrives
-        ASSERT_EQ(ctx().play.gameState, GameState::Holding);
-        game->onTouch(TouchPhase::Began, 200, 300);  // releases the strip
-        ASSERT_EQ(ctx().play.gameState, GameState::Playing);
-    }
-    void TearDown() override {
-        game.reset();
-        logging::resetTag();
-        fs::remove_all(root);
-    }
-    GameContext& ctx() { return game->context(); }
-    physics::World& world() { return ctx().world; }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) game->frame();
-    }
-    void tap(int atFrameCount) {
-        while (ctx().frameCount < atFrameCount) game->frame();
-        game->onTouch(TouchPhase::Began, 200, 300);
-        game->onTouch(TouchPhase::Ended, 200, 300);
-    }
-    /// A flat object (a part of the object: touching it counts) whose top is at topY.
-    void addTable(double x0, double x1, double topY) {
-        physics::BodyDef def;
-        def.position = {(x0 + x1) / 2, topY + 20};
-        def.userData = kIsBase;
-        auto body = world().createBody(def);
-        physics::FixtureDef f;
-        f.friction = 0.9;
-        f.userData = kIsBase;
-        world().addBox(body, x1 - x0, 40, f);
-    }
-    /// The strip lying flat from x0 to the right at height y (its centre line), at rest.
-    void layStrip(double x0, double y) {
-        for (int i = 1; i <= Strip::kSegments; ++i) {
-            auto b = game->strip().segment(i);
-            world().setTransform(b, {x0 + 10.0 * (i - 1), y}, -90);
-            world().setLinearVelocity(b, {0, 0});
-            world().setAngularVelocity(b, 0);
-        }
+        PlayFixture::SetUp();
+        startAndRelease();
     }
     /// Runs until the victory is declared (gameState leaves "playing") or the frames run out.
     int framesUntilVictory(int limit) {
@@ -78,9 +22,6 @@ protected:
         }
         return -1;
     }
-
-    fs::path root;
-    std::unique_ptr<Game> game;
 };
 
 TEST_F(PlayRulesTest, AStripAtRestOnTheObjectWinsAfterTwoStillFramesAndShowsThePhotograph) {

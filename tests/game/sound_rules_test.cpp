@@ -1,13 +1,7 @@
 // The sizzle, the slaps and the landing haptics on the real game: the strip is put where a
 // sound must (or must not) start, and the game runs frame by frame on its virtual clock.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "base/log.h"
-#include "game/game.h"
 #include "game/sounds.h"
+#include "play_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -37,60 +31,11 @@ TEST(LandingSpeed, AddsTheFourComponentsAndClampsAtOne) {
     EXPECT_EQ(landingSpeed({0, 0}, {0, 0}), 0.0);
 }
 
-class SoundRulesTest : public ::testing::Test {
+class SoundRulesTest : public fixtures::PlayFixture {
 protected:
-    void SetUp() override {
-        logging::setQuiet(true);
-        logging::resetTag();
-        root = fs::temp_directory_path() / ("morvel-sound-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-    }
     void start(bool soundOn, const std::string& device = "desktop") {
-        fs::create_directories(root / "documents");
-        std::ofstream(root / "documents" / "soundOn.json") << (soundOn ? "true" : "false");
-        GameOptions opt;
-        opt.device = *platform::profileByName(device);
-        opt.device.locale = "en-US";
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = root.string();
-        opt.seed = 5;
-        game = std::make_unique<Game>(opt, nullptr);
-        game->startUp();
-        while (ctx().frameCount < 10) game->frame();
-        game->onTouch(TouchPhase::Began, 200, 300);
-        game->onTouch(TouchPhase::Ended, 200, 300);
-        frames(60);  // the hand brings the strip and arrives
-        game->onTouch(TouchPhase::Began, 200, 300);  // lets it go
-        ASSERT_EQ(ctx().play.gameState, GameState::Playing);
-    }
-    void TearDown() override {
-        game.reset();
-        logging::resetTag();
-        fs::remove_all(root);
-    }
-    GameContext& ctx() { return game->context(); }
-    physics::World& world() { return ctx().world; }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) game->frame();
-    }
-    void addTable(double x0, double x1, double topY, uint64_t flags) {
-        physics::BodyDef def;
-        def.position = {(x0 + x1) / 2, topY + 20};
-        def.userData = flags;
-        auto body = world().createBody(def);
-        physics::FixtureDef f;
-        f.userData = flags;
-        world().addBox(body, x1 - x0, 40, f);
-    }
-    /// The strip flat at height y, falling at `speed` units/s.
-    void dropStrip(double x0, double y, double speed) {
-        for (int i = 1; i <= Strip::kSegments; ++i) {
-            auto b = game->strip().segment(i);
-            world().setTransform(b, {x0 + 10.0 * (i - 1), y}, -90);
-            world().setLinearVelocity(b, {0, speed});
-            world().setAngularVelocity(b, 0);
-        }
+        writeDocument("soundOn.json", soundOn ? "true" : "false");
+        startAndRelease(device);
     }
     /// Frames until the strip touches the object, or -1.
     int framesUntilTouch(int limit) {
@@ -100,9 +45,6 @@ protected:
         }
         return -1;
     }
-
-    fs::path root;
-    std::unique_ptr<Game> game;
 };
 
 TEST_F(SoundRulesTest, TheSizzleFollowsTheStripInThePanAndTheSwitch) {
@@ -135,7 +77,7 @@ TEST_P(Slaps, AHardLandingSlapsAtFullVolumeFromTheObjectsSide) {
     const SlapCase& c = GetParam();
     start(c.soundOn);
     addTable(250, 370, 200, kIsBase | c.objectFlags);
-    dropStrip(270, 150, 1200);
+    layStrip(270, 150, 1200);
     ASSERT_GT(framesUntilTouch(20), 0);
     game->frame();  // the other end lands a frame later at most
     const platform::ChannelState& left = ctx().audio.channel(kLeftSlapChannel);
@@ -166,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Landings, Slaps,
 TEST_F(SoundRulesTest, ASoftLandingSlapsQuietly) {
     start(true);
     addTable(250, 370, 200, kIsBase);
-    dropStrip(270, 188, 100);
+    layStrip(270, 188, 100);
     ASSERT_GT(framesUntilTouch(30), 0);
     double v = ctx().audio.volume(kLeftSlapChannel);
     EXPECT_GT(v, 0);

@@ -22,7 +22,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { PictureError, failOnErrors, fmt, pngSize, readJson, readRunState, run, writeRunState } from './render_pictures.mjs';
+import {
+    PictureError, failOnErrors, fmt, parseOptions, pngSize, readJson, readRunState, run, writeRunState,
+} from './render_pictures.mjs';
 
 // Bump when the way sheets are put together changes, so every picture is drawn again.
 const RECIPE = 'art-sheet-v1';
@@ -34,29 +36,12 @@ const PATH_PATTERN = /^[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*(\/[A-Za-z0-9_-]+(\.[A-Z
 const HEX = /^#[0-9a-fA-F]{6}$/;
 
 function parseArgs(argv) {
-    const opt = {
+    const opt = parseOptions(argv, {
         manifest: null, out: null, root: null, force: false, rsvg: 'rsvg-convert', stamp: null, state: null,
         jobs: Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length),
-    };
-    for (let i = 2; i < argv.length; i++) {
-        const a = argv[i];
-        const value = () => {
-            if (i + 1 >= argv.length) throw new PictureError(`${a} needs a value`);
-            return argv[++i];
-        };
-        if (a === '--manifest') opt.manifest = value();
-        else if (a === '--out') opt.out = value();
-        else if (a === '--root') opt.root = value();
-        else if (a === '--jobs') opt.jobs = Number(value());
-        else if (a === '--rsvg') opt.rsvg = value();
-        else if (a === '--stamp') opt.stamp = value();
-        else if (a === '--state') opt.state = value();
-        else if (a === '--force') opt.force = true;
-        else throw new PictureError(`unknown argument ${a}`);
-    }
+    }, { manifest: null, out: null, root: null, jobs: Number, rsvg: null, stamp: null, state: null });
     if (!opt.manifest || !opt.out) throw new PictureError('--manifest and --out are required');
     opt.root ??= path.dirname(opt.manifest);
-    if (!(opt.jobs >= 1)) opt.jobs = 1;
     return opt;
 }
 

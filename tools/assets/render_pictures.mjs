@@ -30,37 +30,39 @@ const KEY_PATTERN = /^[A-Za-z0-9_-]+$/;
 /// A fault in the inputs: reported as one line, never as a stack trace.
 export class PictureError extends Error {}
 
+/// Reads "--name value" arguments into `opt` (each through its converter in `values`, or as
+/// text when that is null) and the switches named in `flags`; the asset tools share it.
+export function parseOptions(argv, opt, values, flags = ['force']) {
+    for (let i = 2; i < argv.length; i++) {
+        const a = argv[i];
+        const name = a.startsWith('--') ? a.slice(2) : '';
+        if (flags.includes(name)) {
+            opt[name] = true;
+            continue;
+        }
+        if (!Object.hasOwn(values, name)) throw new PictureError(`unknown argument ${a}`);
+        if (i + 1 >= argv.length) throw new PictureError(`${a} needs a value`);
+        const text = argv[++i];
+        opt[name] = values[name] ? values[name](text) : text;
+    }
+    if (!(opt.jobs >= 1)) opt.jobs = 1;
+    return opt;
+}
+
 function parseArgs(argv) {
-    const opt = {
+    const opt = parseOptions(argv, {
         catalogue: null, out: null, root: HERE, sizes: [384, 768, 1536], pad: 0.04,
         jobs: Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length),
         force: false, rsvg: 'rsvg-convert', ffmpeg: 'ffmpeg', stamp: null, manifest: null,
-    };
-    for (let i = 2; i < argv.length; i++) {
-        const a = argv[i];
-        const value = () => {
-            if (i + 1 >= argv.length) throw new PictureError(`${a} needs a value`);
-            return argv[++i];
-        };
-        if (a === '--catalogue') opt.catalogue = value();
-        else if (a === '--out') opt.out = value();
-        else if (a === '--root') opt.root = value();
-        else if (a === '--sizes') opt.sizes = value().split(',').map(Number);
-        else if (a === '--pad') opt.pad = Number(value());
-        else if (a === '--jobs') opt.jobs = Number(value());
-        else if (a === '--rsvg') opt.rsvg = value();
-        else if (a === '--ffmpeg') opt.ffmpeg = value();
-        else if (a === '--stamp') opt.stamp = value();
-        else if (a === '--manifest') opt.manifest = value();
-        else if (a === '--force') opt.force = true;
-        else throw new PictureError(`unknown argument ${a}`);
-    }
+    }, {
+        catalogue: null, out: null, root: null, sizes: (v) => v.split(',').map(Number), pad: Number, jobs: Number,
+        rsvg: null, ffmpeg: null, stamp: null, manifest: null,
+    });
     if (!opt.catalogue || !opt.out) throw new PictureError('--catalogue and --out are required');
     if (opt.sizes.length !== SUFFIXES.length || opt.sizes.some((s) => !Number.isInteger(s) || s < 8)) {
         throw new PictureError(`--sizes needs ${SUFFIXES.length} whole pixel sizes, got ${opt.sizes}`);
     }
     if (!(opt.pad >= 0 && opt.pad < 0.25)) throw new PictureError(`--pad must lie in [0, 0.25), got ${opt.pad}`);
-    if (!(opt.jobs >= 1)) opt.jobs = 1;
     return opt;
 }
 
