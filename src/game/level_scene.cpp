@@ -429,12 +429,8 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     play.gameState = GameState::Loading;
     play.levelFrameCount = 0;
     ctx.menuLevelNumberText = "#" + std::to_string(play.currentLevelIndex);
-    {
-        std::string name = rec.nameLine.name;
-        std::replace(name.begin(), name.end(), '-', ' ');
-        if (name.rfind("dem ", 0) == 0 || name.rfind("der ", 0) == 0) name = name.substr(4);
-        ctx.menuSkipLine = ctx.texts.menuText(6) + " " + name + " " + ctx.texts.menuText(7);
-    }
+    ctx.menuSkipLine =
+        ctx.texts.menuText(6) + " " + pickerDisplayName(rec.nameLine.name, false) + " " + ctx.texts.menuText(7);
 
     removeLevel(ctx, level);
 

@@ -20,17 +20,7 @@ const Color kInfoButtonTint(0.0f, 0.0f, 0.0f, 0.15f);
 constexpr double kBandHeight = 110;
 constexpr int kPrizeLines = 3;
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
 }  // namespace
-
-std::string pickerDisplayName(const std::string& name) {
-    std::string s = name;
-    std::replace(s.begin(), s.end(), '-', ' ');
-    for (const char* article : {"dem ", "der ", " dem ", " der "})
-        if (startsWith(s, article)) return s.substr(std::char_traits<char>::length(article));
-    return s;
-}
 
 int backKeyNextLevelPosition(const Catalogue& c, const Progress& progress, int current) {
     const int last = c.playOrderLength();

@@ -15,10 +15,6 @@ class GameSounds;
 /// The pink of the game's menus and hints.
 inline const Color kMenuPink(1.0f, 0.5843f, 0.5569f);
 
-/// The name of a level as the picker shows it: "-" as blanks and a leading "dem " or "der "
-/// (also after a blank) left out.
-std::string pickerDisplayName(const std::string& name);
-
 /// The level the back key goes on to from the victory screen: unlike the tap, it never picks
 /// the bill, ignores replay mode and falls back on the regular levels only.
 int backKeyNextLevelPosition(const Catalogue& catalogue, const Progress& progress, int current);

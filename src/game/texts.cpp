@@ -1,7 +1,7 @@
 #include "game/texts.h"
 
+#include <algorithm>
 #include <cstdlib>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -454,6 +454,17 @@ FontFace splitFontFace(const std::string& font) {
     face.file = font.substr(0, hash);
     face.face = std::stoi(number);
     return face;
+}
+
+std::string pickerDisplayName(const std::string& name, bool afterABlank) {
+    std::string s = name;
+    std::replace(s.begin(), s.end(), '-', ' ');
+    for (const char* article : {"dem ", "der ", " dem ", " der "}) {
+        const size_t n = std::char_traits<char>::length(article);
+        if (article[0] == ' ' && !afterABlank) continue;
+        if (s.compare(0, n, article) == 0) return s.substr(n);
+    }
+    return s;
 }
 
 }  // namespace morvel::game

@@ -117,6 +117,10 @@ std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text
 /// table has them) entry 3 by entry 4.
 std::string veganizeText(const Texts& texts, const std::string& text);
 
+/// The name of a level as the pause menu shows it: "-" as blanks and a leading "dem " or
+/// "der " left out; with `afterABlank` also " dem " and " der " (a name that began with "-").
+std::string pickerDisplayName(const std::string& name, bool afterABlank = true);
+
 /// Every non-overlapping occurrence of `from` replaced by `to`, left to right; `text`
 /// unchanged when `from` is empty.
 std::string replaceAll(const std::string& text, const std::string& from, const std::string& to);
