@@ -10,7 +10,7 @@
 
 #include "base/log.h"
 #include "game/game.h"
-#include "game/level_scene.h"
+#include "game/play/level_scene.h"
 #include "platform/sdl/sdl_window.h"
 #include "render/gles/gles_renderer.h"
 #include "render/image.h"

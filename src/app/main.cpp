@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "base/log.h"
-#include "game/automation_script.h"
-#include "game/catalogue_listing.h"
-#include "game/command_line.h"
+#include "game/automation/automation_script.h"
+#include "game/catalogue/catalogue_listing.h"
+#include "app/command_line.h"
 #include "game/game.h"
 #include "platform/device_profile.h"
 #include "platform/sdl/sdl_window.h"

@@ -3,14 +3,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/alert_overlay.h"
-#include "game/game_context.h"
-#include "game/level_scene.h"
-#include "game/pause_menu.h"
-#include "game/sounds.h"
-#include "game/strip.h"
-#include "game/title_card.h"
-#include "game/victory_screen.h"
+#include "game/menus/alert_overlay.h"
+#include "game/context/game_context.h"
+#include "game/play/level_scene.h"
+#include "game/menus/pause_menu.h"
+#include "game/looks/sounds.h"
+#include "game/play/strip.h"
+#include "game/play/title_card.h"
+#include "game/play/victory_screen.h"
 #include "scene/scene_renderer.h"
 
 namespace morvel::game {

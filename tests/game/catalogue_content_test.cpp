@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "base/log.h"
-#include "game/catalogue.h"
+#include "game/catalogue/catalogue.h"
 
 namespace morvel::game {
 namespace {

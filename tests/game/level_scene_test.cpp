@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "base/log.h"
-#include "game/level_scene.h"
+#include "game/play/level_scene.h"
 #include "render/image.h"
 
 namespace fs = std::filesystem;

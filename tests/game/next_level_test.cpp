@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "game/pause_menu.h"
-#include "game/victory_screen.h"
+#include "game/menus/pause_menu.h"
+#include "game/play/victory_screen.h"
 
 using namespace morvel::game;
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "base/log.h"
-#include "game/saved_state.h"
+#include "game/startup/saved_state.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;

@@ -1,6 +1,6 @@
 // The sizzle, the slaps and the landing haptics on the real game: the strip is put where a
 // sound must (or must not) start, and the game runs frame by frame on its virtual clock.
-#include "game/sounds.h"
+#include "game/looks/sounds.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;

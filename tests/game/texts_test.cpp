@@ -1,4 +1,4 @@
-#include "game/texts.h"
+#include "game/catalogue/texts.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "game/texts.h"
-#include "game/title_card_layout.h"
+#include "game/catalogue/texts.h"
+#include "game/play/title_card_layout.h"
 
 using namespace morvel::game;
 

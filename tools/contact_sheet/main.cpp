@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/log.h"
-#include "game/catalogue.h"
-#include "game/level_scene.h"
+#include "game/catalogue/catalogue.h"
+#include "game/play/level_scene.h"
 #include "render/font_cache.h"
 #include "render/image.h"
 

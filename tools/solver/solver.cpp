@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "base/math.h"
-#include "game/automation_script.h"
+#include "game/automation/automation_script.h"
 #include "game/game.h"
 
 namespace morvel::solver {

@@ -1,0 +1,113 @@
+#include "app/command_line.h"
+
+#include <cstdlib>
+
+namespace morvel::game {
+
+std::string commandLineHelp() {
+    return R"(Usage: morvel [options]
+
+Runs the game in a window, or headless for tests and tools.
+
+  --headless          no window: draw off-screen (Mesa), on a virtual clock
+  --no-draw           with --headless: run the logic only, draw nothing
+  --frames N          run N frames (60 a second), then exit 0
+  --script FILE       scripted input, one event a line:
+                        <frame> down <x> <y>    finger down (content units)
+                        <frame> move <x> <y>    finger moves
+                        <frame> up              finger lifts
+                        <frame> key <name>      a key press (escape or b is the back key)
+                        <frame> alert <n>       answer the open alert with button n
+                        <frame> screenshot <path>   PNG of that frame
+                        <frame> dump <path>         state dump (JSON) after that frame
+                        <frame> end             the run's last frame
+                      a first line "start <position> [seed <n>]" starts a fresh game at
+                      that play position; frames count from 1; a run with a script lasts
+                      until its last event
+                      unless --frames says otherwise
+  --dump-state PATH   write the state dump (JSON) when the run ends
+  --screenshot PATH   write a PNG of the last frame
+  --data-dir DIR      keep saved files in DIR/documents and DIR/tmp
+                      (default: the XDG data and cache folders)
+  --bundle-dir DIR    pictures, sounds, fonts and data (default: bundle/ beside the program)
+  --device NAME       iphone, iphone-max, iphone-small, ipad, ipad-pro, android-phone,
+                      android-tablet or desktop (default)
+  --lang CODE         the device language, e.g. de, pt-BR, ZH
+  --dark, --light     the device's appearance
+  --seed N            seed of the random generator (default: the time)
+  --simulator         desktop-simulator extras (space wins the level)
+  --list-levels       print the level catalogue as JSON (ids, positions, names in every
+                      language, modifier kinds, picture files) and exit
+  --help              this text
+)";
+}
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--no-draw") {
+            out.noDraw = true;
+            out.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (*end || n < 0) {
+                error = "--frames needs a whole number ≥ 0";
+                return false;
+            }
+            out.frames = static_cast<int>(n);
+        } else if (a == "--script") {
+            if (!value(out.scriptPath)) return false;
+        } else if (a == "--dump-state") {
+            if (!value(out.dumpStatePath)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshotPath)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (a == "--bundle-dir") {
+            if (!value(out.bundleDir)) return false;
+        } else if (a == "--device") {
+            if (!value(out.device)) return false;
+        } else if (a == "--lang") {
+            if (!value(out.lang)) return false;
+        } else if (a == "--dark") {
+            out.dark = true;
+        } else if (a == "--light") {
+            out.dark = false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (*end) {
+                error = "--seed needs a whole number";
+                return false;
+            }
+            out.seed = n;
+        } else if (a == "--simulator") {
+            out.simulator = true;
+        } else if (a == "--list-levels") {
+            out.listLevels = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace morvel::game

@@ -1,0 +1,87 @@
+#include "game/context/game_context.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace morvel::game {
+
+namespace {
+platform::Storage makeStorage(const std::string& dataRoot) {
+    if (dataRoot.empty()) return platform::Storage::userDefault();
+    if (dataRoot == kInMemoryData) return platform::Storage::inMemory(std::filesystem::temp_directory_path().string());
+    return platform::Storage(dataRoot);
+}
+}  // namespace
+
+GameContext::GameContext(platform::DeviceProfile device_, const std::string& bundleDir_, const std::string& dataRoot,
+                         render::Renderer* renderer_, DeviceServices services)
+    : device(std::move(device_)),
+      screen(platform::chooseVirtualScreen(device)),
+      bundleDir(bundleDir_),
+      dataDir(bundleDir_ + "/data"),
+      storage(makeStorage(dataRoot)),
+      audio(services.audioDevice),
+      haptics(services.controllers),
+      urls(services.browser),
+      renderer(renderer_),
+      fonts(std::make_shared<render::FontCache>()),
+      assets(bundleDir_, screen.deviceScale(), renderer_) {
+    root = std::make_shared<scene::Group>();
+    gameGroup = std::make_shared<scene::Group>();
+    titleGroup = std::make_shared<scene::Group>();
+    uiGroup = std::make_shared<scene::Group>();
+    alertGroup = std::make_shared<scene::Group>();
+    gameGroup->name = "gameGroup";
+    titleGroup->name = "titleGroup";
+    uiGroup->name = "uiGroup";
+    alertGroup->name = "alertGroup";
+    background = std::make_shared<scene::RectNode>(screen.contentWidth, screen.contentHeight, backgroundColor);
+    background->x = screen.contentWidth / 2;
+    background->y = screen.contentHeight / 2;
+    background->name = "background";
+    root->insert(background);
+    root->insert(gameGroup);
+    root->insert(titleGroup);
+    root->insert(uiGroup);
+    root->insert(alertGroup);
+    // Texts are sharp at the screen's own resolution.
+    fonts->setRasterScale(screen.deviceScale());
+}
+
+std::shared_ptr<scene::ImageNode> GameContext::picture(const std::string& path, double w, double h) {
+    return std::make_shared<scene::ImageNode>(assets.texture(path), w, h, path);
+}
+
+scene::ImageSheetPtr GameContext::sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH,
+                                        int count) {
+    auto tex = assets.texture(path);
+    double f = tex ? static_cast<double>(tex->width()) / sheetW : 1.0;
+    auto grid = scene::ImageSheet::grid(tex, static_cast<int>(std::lround(sheetW * f)),
+                                        static_cast<int>(std::lround(sheetH * f)),
+                                        static_cast<int>(std::lround(frameW * f)),
+                                        static_cast<int>(std::lround(frameH * f)), count);
+    return std::make_shared<const scene::ImageSheet>(std::move(grid));
+}
+
+render::FontFace GameContext::fontFace(const std::string& bundleFont) const {
+    render::FontFace face;
+    std::string file = bundleFont;
+    auto hash = file.rfind('#');
+    if (hash != std::string::npos) {
+        face.faceIndex = std::atoi(file.c_str() + hash + 1);
+        file = file.substr(0, hash);
+    }
+    face.path = (!file.empty() && file[0] == '/') ? file : bundleDir + "/" + file;
+    return face;
+}
+
+const LevelRecord* GameContext::currentRecord() const {
+    if (play.isPlayingUserLevel && play.actualUserLevelData) return &*play.actualUserLevelData;
+    return catalogue.record(catalogue.levelIdAt(play.currentLevelIndex));
+}
+
+}  // namespace morvel::game
+
+namespace morvel::game {
+bool GameContext::hasVibrator() const { return device.hasVibrator || haptics.hasRumble(); }
+}  // namespace morvel::game

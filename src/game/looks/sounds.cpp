@@ -1,0 +1,141 @@
+#include "game/looks/sounds.h"
+
+#include <cmath>
+
+#include "base/log.h"
+#include "base/math.h"
+
+namespace morvel::game {
+
+namespace {
+
+/// The twelve slap recordings.
+constexpr std::array<int, 12> kSlapNumbers = {1, 2, 3, 5, 6, 7, 8, 13, 14, 15, 17, 18};
+/// The music starts 2.3 s in, past its count-in.
+constexpr double kMusicStartMs = 2300;
+
+}  // namespace
+
+double nextSizzleLevel(double level, int contacts) {
+    const double target = -contacts / 6.0;
+    if (level < target)
+        level -= (level - target) * 0.04;  // dies away slowly
+    else
+        level -= (level - target) * 1.6;   // a new contact jumps past the target at once
+    return std::max(level, -1.0);
+}
+
+double landingSpeed(Vec2 a, Vec2 b) {
+    return cut((std::abs(a.x) + std::abs(b.x) + std::abs(a.y) + std::abs(b.y)) * 0.001, 0, 1);
+}
+
+std::string GameSounds::effect(const std::string& name) const { return "audio/" + name + extension_; }
+
+void GameSounds::build(GameContext& ctx) {
+    // The phones' effects are .m4a on iOS and .ogg on Android. SDL_mixer decodes no AAC, so
+    // the desktop plays the .ogg files whatever profile it stands in for.
+    extension_ = ".ogg";
+    auto path = [&](const std::string& relative) { return ctx.bundleDir + "/" + relative; };
+    platform::Audio& a = ctx.audio;
+    if (platform::isIos(ctx.device)) log("_audioSession", "ambient");
+    sizzle_ = a.loadSound(path(effect("sizzle")));
+    music_ = a.loadStream(path("audio/music.mp3"));
+    shutter_ = a.loadSound(path(effect("camera")));
+    slaps_.clear();
+    for (int k : kSlapNumbers) slaps_.push_back(a.loadSound(path(effect("bodyC" + std::to_string(k)))));
+    leftSlaps_.clear();
+    rightSlaps_.clear();
+    sizzleLevel_ = 0;
+    // Which slap sounds is the sounds' own draw: the switch changes no other draw of the game.
+    rng_.seed(0x51a95);
+    a.play(sizzle_, kSizzleChannel, -1);
+    a.setVolume(kSizzleChannel, 0);
+    a.play(music_, kMusicChannel, -1);
+    a.seek(kMusicChannel, kMusicStartMs);
+    a.pause(kMusicChannel);
+}
+
+void GameSounds::sizzleRule(GameContext& ctx) {
+    sizzleLevel_ = nextSizzleLevel(sizzleLevel_, std::max(ctx.play.panContacts, ctx.play.hotContacts));
+    ctx.audio.setVolume(kSizzleChannel, ctx.saved.soundOn ? -sizzleLevel_ / 2 : 0);
+}
+
+void GameSounds::playSlap(GameContext& ctx, int channel, const std::vector<platform::SoundId>& from, double volume) {
+    if (from.empty()) return;
+    platform::SoundId s = from[static_cast<size_t>(rng_.intIn(0, static_cast<int>(from.size()) - 1))];
+    // A slap on a channel that still sounds cuts the one before: landings come in bursts.
+    ctx.audio.play(s, channel, 0);
+    ctx.audio.setVolume(channel, volume);
+}
+
+const std::vector<platform::SoundId>& GameSounds::sideSlaps(GameContext& ctx, std::vector<platform::SoundId>& slaps,
+                                                            const std::string& folder) {
+    // Only two-object levels pan their slaps, so these are loaded at the first such landing.
+    // SDL_mixer's one stream belongs to the music; a fifth of a second decodes at once.
+    if (slaps.empty())
+        for (int k : kSlapNumbers)
+            slaps.push_back(ctx.audio.loadSound(ctx.bundleDir + "/" + effect(folder + "bodyC" + std::to_string(k))));
+    return slaps;
+}
+
+void GameSounds::slap(GameContext& ctx, int segment, uint64_t flagsA, uint64_t flagsB, Vec2 va, Vec2 vb) {
+    if (segment != 1 && segment != 8) return;
+    double speed = landingSpeed(va, vb);
+    if (!ctx.saved.soundOn) return;
+    int channel = segment == 1 ? kLeftSlapChannel : kRightSlapChannel;
+    uint64_t either = flagsA | flagsB;
+    if (either & kMakesRightSound)
+        playSlap(ctx, channel, sideSlaps(ctx, rightSlaps_, "right/"), speed);
+    else if (either & kMakesLeftSound)
+        playSlap(ctx, channel, sideSlaps(ctx, leftSlaps_, "left/"), speed);
+    else
+        playSlap(ctx, channel, slaps_, speed);
+}
+
+void GameSounds::panLanding(GameContext& ctx, Vec2 va, Vec2 vb) {
+    if (ctx.play.panContacts != 1 || ctx.simulator) return;
+    double speed = landingSpeed(va, vb);
+    if (speed <= 0.1 || !ctx.saved.vibraOn || !ctx.hasVibrator()) return;
+    if (platform::isIos(ctx.device))
+        ctx.haptics.impact(speed < 0.4 ? "light" : speed < 0.99 ? "medium" : "heavy", ctx.frameCount);
+    else
+        ctx.haptics.vibrate(static_cast<int>(std::lround(10 * speed)), ctx.frameCount);
+}
+
+void GameSounds::pickerStop(GameContext& ctx) {
+    if (!ctx.saved.vibraOn || !ctx.hasVibrator()) return;
+    if (platform::isIos(ctx.device))
+        ctx.haptics.impact("medium", ctx.frameCount);
+    else
+        ctx.haptics.vibrate(5, ctx.frameCount);
+}
+
+void GameSounds::victory(GameContext& ctx) {
+    if (!ctx.saved.soundOn) return;
+    ctx.audio.play(shutter_, kShutterChannel, 0);
+    ctx.timers.after(200, [&ctx] {
+        // The music goes on from where the last level load paused it.
+        ctx.audio.resume(kMusicChannel);
+        ctx.audio.setVolume(kMusicChannel, 0);
+        ctx.audio.fade(kMusicChannel, 1, 100);
+    });
+}
+
+void GameSounds::levelLoad(GameContext& ctx) {
+    ctx.audio.fade(kMusicChannel, 0, 300);
+    ctx.timers.after(300, [&ctx] { ctx.audio.pause(kMusicChannel); });
+}
+
+void GameSounds::fireTruck(GameContext& ctx) {
+    // Loaded the first time it plays: most runs never meet the fire truck. It is decoded
+    // rather than streamed, as the music holds SDL_mixer's one stream.
+    if (!truck_) truck_ = ctx.audio.loadSound(ctx.bundleDir + "/audio/truck-arrive.wav");
+    ctx.audio.play(truck_, 0, 0);
+}
+
+void GameSounds::coin(GameContext& ctx) {
+    if (!coin_) coin_ = ctx.audio.loadSound(ctx.bundleDir + "/" + effect("coin"));
+    ctx.audio.play(coin_, 0, 0);
+}
+
+}  // namespace morvel::game

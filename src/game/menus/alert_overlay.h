@@ -1,0 +1,29 @@
+#pragma once
+#include "game/context/game_context.h"
+#include "scene/rect_node.h"
+
+namespace morvel::game {
+
+/// Draws the open system alert in-game (the desktop has no native one) and turns taps on
+/// its buttons into answers.
+class AlertOverlay {
+public:
+    /// Rebuilds the overlay when the open alert changed; call once a frame.
+    void update(GameContext& ctx);
+    /// A touch while an alert is open belongs to it: true when it was taken.
+    bool handleTouch(GameContext& ctx, bool began, bool ended, double x, double y);
+    bool open() const { return shown_ != nullptr; }
+
+private:
+    struct Button {
+        double x0, y0, x1, y1;
+        int number;
+        scene::RectNodePtr background;
+    };
+    const platform::Alert* shown_ = nullptr;
+    size_t shownQueue_ = 0;
+    std::vector<Button> buttons_;
+    int pressed_ = 0;
+};
+
+}  // namespace morvel::game

@@ -1,0 +1,546 @@
+#include "game/menus/pause_menu.h"
+
+#include <cmath>
+
+#include "base/log.h"
+#include "base/math.h"
+#include "game/menus/more_menu.h"
+#include "game/startup/saved_state.h"
+#include "game/looks/sounds.h"
+
+namespace morvel::game {
+
+namespace {
+
+const Color kBandColour(0.4f, 0.4f, 0.5f, 0.8f);
+const Color kBandColourDark(0.0f, 0.0f, 0.0f, 0.8f);
+const Color kOverlayColour(1.0f, 1.0f, 1.0f, 0.9f);
+const Color kOverlayColourDark(0.6f, 0.6f, 0.6f, 0.9f);
+const Color kInfoButtonTint(0.0f, 0.0f, 0.0f, 0.15f);
+constexpr double kBandHeight = 110;
+constexpr int kPrizeLines = 3;
+
+}  // namespace
+
+int backKeyNextLevelPosition(const Catalogue& c, const Progress& progress, int current) {
+    const int last = c.playOrderLength();
+    const int normal = c.lastNormalLevel;
+    auto unfinished = [&](int p) { return !progress.finished(c.levelIdAt(p)); };
+    bool allRegularDone = true;
+    for (int p = 1; p <= normal; ++p)
+        if (unfinished(p)) {
+            log("didnt solve ", p);
+            allRegularDone = false;
+            break;
+        }
+    int chosen = 0;
+    for (int p = current; p <= last; ++p) {
+        if (!unfinished(p) || c.levelIdAt(p) == c.billLevel) continue;
+        if (current < normal && p > normal + 1)
+            log("avoid");
+        else if (!allRegularDone && p > normal)
+            log("solve all before bonus");
+        else
+            chosen = p;
+        break;
+    }
+    for (int p = 1; chosen == 0 && p <= normal; ++p)
+        if (unfinished(p)) chosen = p;
+    if (chosen == 0 && current < last) chosen = current + 1;
+    return chosen == 0 ? current : chosen;
+}
+
+scene::TextNodePtr PauseMenu::text(GameContext& ctx, const std::string& s, const std::string& font, double size,
+                                   Color colour, double boxWidth, render::TextAlign align) {
+    // Texts are made at twice their size and drawn at half.
+    auto n = std::make_shared<scene::TextNode>(ctx.fonts, s, ctx.fontFace(font), size * ctx.texts.textScaleFactor,
+                                               boxWidth, align);
+    n->xScale = n->yScale = 0.5;
+    n->tint = colour;
+    return n;
+}
+
+void PauseMenu::build(GameContext& ctx, GameSounds& sounds, std::function<void()> loadHack) {
+    sounds_ = &sounds;
+    loadHack_ = std::move(loadHack);
+    const Texts& t = ctx.texts;
+    const double W = ctx.W(), H = ctx.H(), cx = W / 2, cy = H / 2;
+
+    menu_ = std::make_shared<scene::Group>();
+    menu_->name = "pauseMenu";
+    menu_->visible = false;
+    ctx.uiGroup->insert(menu_);
+
+    overlay_ = std::make_shared<scene::RectNode>(W, H, kOverlayColour);
+    overlay_->x = cx;
+    overlay_->y = cy;
+    menu_->insert(overlay_);
+
+    // The prize band sits behind the controls, and the studio's pink hangs from it.
+    const double bandY = std::max(0.66 * H, cy + 100);
+    prizeBand_ = std::make_shared<scene::RectNode>(W, kBandHeight, kBandColour);
+    prizeBand_->x = cx;
+    prizeBand_->y = bandY;
+    prizeBand_->visible = false;
+    menu_->insert(prizeBand_);
+    for (int i = 0; i < kPrizeLines; ++i) {
+        auto line = text(ctx, "", t.lineFont, 30, colors::white);
+        line->x = cx;
+        line->y = bandY - 30 + 30.0 * i;
+        line->visible = false;
+        menu_->insert(line);
+        prizeLines_.push_back(line);
+    }
+    studioBackground_ = std::make_shared<scene::RectNode>(W + 4, 1000, Color(kMenuPink.r, kMenuPink.g, kMenuPink.b, 0.9f));
+    studioBackground_->x = cx;
+    studioBackground_->anchorY = 0;
+    studioBackground_->y = bandY + kBandHeight / 2;
+    menu_->insert(studioBackground_);
+    studioButton_ = ctx.picture("tex/studio_icon_white.png", 204.8, 94);
+    studioButton_->x = cx;
+    studioButton_->y = 0.47 * bandY + 0.53 * H;
+    menu_->insert(studioButton_);
+    studioBadge_ = ctx.picture("tex/studio_newlevel.png", 204.8, 94);
+    studioBadge_->x = studioButton_->x;
+    studioBadge_->y = studioButton_->y;
+    studioBadge_->anchorX = 0.15;
+    studioBadge_->anchorY = 0.55;
+    studioBadge_->alpha = 0;
+    menu_->insert(studioBadge_);
+
+    levelNumber_ = text(ctx, "#1", t.headlineFont, 60, kMenuPink);
+    levelNumber_->x = cx;
+    levelNumber_->y = cy - 65;
+    menu_->insert(levelNumber_);
+    levelName_ = text(ctx, "", t.lineFont, 38, kMenuPink, 2 * W - 50, render::TextAlign::Center);
+    levelName_->x = cx;
+    levelName_->anchorY = 0;
+    levelName_->y = levelNumber_->y + 16;
+    menu_->insert(levelName_);
+    leftArrow_ = ctx.picture("tex/arrow_small.png", 50, 50);
+    rightArrow_ = ctx.picture("tex/arrow_small.png", 50, 50);
+    leftArrow_->xScale = -1;
+    leftArrow_->x = cx - 60;
+    rightArrow_->x = cx + 60;
+    for (auto& a : {leftArrow_, rightArrow_}) {
+        a->y = levelNumber_->y;
+        a->tint = kMenuPink;
+        menu_->insert(a);
+    }
+    prizeText_ = text(ctx, "", t.lineFont, 26, Color(0.5f, 0, 0));
+    prizeText_->x = cx;
+    prizeText_->y = 0.2 * cy;
+    prizeText_->visible = false;
+    menu_->insert(prizeText_);
+
+    skipLine1_ = text(ctx, t.skipLabel, t.headlineFont, 60, colors::black);
+    skipLine1_->x = cx;
+    skipLine1_->y = cy - 200;
+    menu_->insert(skipLine1_);
+    skipLine2_ = text(ctx, "to skip level", t.lineFont, 38, colors::black);
+    skipLine2_->x = cx;
+    skipLine2_->y = skipLine1_->y + 30;
+    menu_->insert(skipLine2_);
+
+    const bool android = ctx.flags.android;
+    const bool ios = platform::isIos(ctx.device);
+    std::string board = ios ? "Game Center" : android ? "Google Play Leaderboards" : t.leaderboardLabel;
+    leaderboard_ = text(ctx, board, t.headlineFont, 56, kMenuPink);
+    leaderboard_->x = cx;
+    leaderboard_->y = cy + 10;
+    menu_->insert(leaderboard_);
+    if (android) {
+        playGamesIcon_ = ctx.picture("tex/playgames.png", 24, 24);
+        playGamesIcon_->x = cx - leaderboard_->width() * 0.25 - 18;
+        playGamesIcon_->y = leaderboard_->y;
+        menu_->insert(playGamesIcon_);
+    }
+
+    more_ = text(ctx, "\n" + t.moreMenu(1) + "\n", t.lineFont, 38, colors::black, 0, render::TextAlign::Right);
+    more_->anchorX = 1;
+    more_->x = W - 14;
+    more_->y = H - 34;
+    more_->alpha = 0.2;
+    menu_->insert(more_);
+
+    // A switch: two 54-unit frames, 1 on and 2 off, faint black like the info button.
+    auto switchButton = [&](const std::string& sheet, bool on, double x, double y) {
+        auto b = std::make_shared<scene::SpriteNode>(ctx.sheet(sheet, 108, 54, 54, 54, 2), on ? 1 : 2);
+        b->setWidth(54);
+        b->setHeight(54);
+        b->tint = kInfoButtonTint;
+        b->x = x;
+        b->y = y;
+        menu_->insert(b);
+        return b;
+    };
+    mute_ = switchButton("tex/mutesheet.png", ctx.saved.soundOn, 30, more_->y);
+    if (android && ctx.device.hasVibrator) vibra_ = switchButton("tex/vibrationsheet.png", ctx.saved.vibraOn, 75, more_->y - 2);
+    noInternet_ = ctx.picture("tex/noInternetIcon.png", 27, 27);
+    noInternet_->tint = Color(0, 0, 0, 0.1f);
+    noInternet_->x = 30;
+    noInternet_->y = bandY + 35;
+    menu_->insert(noInternet_);
+
+    // The chooser takes the prize lines' place in the band: lower down it would reach into
+    // the studio's pink and, on tall phones, cover the studio button.
+    const double chooserY = bandY;
+    for (int mode = 0; mode < 3; ++mode) {
+        auto b = ctx.picture("tex/darkmode_type" + std::to_string(mode) + ".png", 90, 90);
+        b->x = cx + 80.0 * (mode - 1);
+        b->y = chooserY;
+        b->visible = false;
+        menu_->insert(b);
+        darkModeButtons_.push_back(b);
+    }
+    mute_->toFront();
+    if (vibra_) vibra_->toFront();
+    noInternet_->toFront();
+    more_->toFront();
+
+    // The info button and its hints stand in front of the menu.
+    infoButton_ = ctx.picture("tex/info_button_plus.png", 44, 44);
+    infoButton_->name = "infoButton";
+    infoButton_->x = W - 32;
+    infoButton_->y = 27;
+    infoButton_->tint = kInfoButtonTint;
+    ctx.uiGroup->insert(infoButton_);
+    skipHint_ = text(ctx, t.menuText(13), t.headlineFont, 50, kMenuPink);
+    skipHint_->anchorX = 0;
+    skipHint_->x = infoButton_->x + 20;
+    skipHint_->y = infoButton_->y + 30;
+    skipHint_->alpha = 0;
+    ctx.uiGroup->insert(skipHint_);
+    newDailyLevelText_ = text(ctx, t.userLevelText(10), t.headlineFont, 50, kMenuPink, 0, render::TextAlign::Right);
+    newDailyLevelText_->anchorX = 0;
+    newDailyLevelText_->anchorY = 0;
+    newDailyLevelText_->x = infoButton_->x + 20;
+    newDailyLevelText_->y = infoButton_->y + 20;
+    newDailyLevelText_->visible = false;
+    ctx.uiGroup->insert(newDailyLevelText_);
+}
+
+void PauseMenu::resetForLevel(GameContext& ctx) {
+    for (const auto& hint : {skipHint_, newDailyLevelText_}) {
+        ctx.tweens.cancelAll(hint);
+        hint->anchorX = 0;
+        hint->alpha = 0;
+    }
+    newDailyLevelText_->visible = false;
+    ctx.tweens.cancelAll(infoButton_);
+    infoButton_->tint = kInfoButtonTint;
+    infoButton_->alpha = 1;
+    infoButton_->rotation = 0;
+}
+
+void PauseMenu::colourForDarkMode(GameContext& ctx) {
+    bool dark = ctx.darkMode();
+    overlay_->fill = dark ? kOverlayColourDark : kOverlayColour;
+    prizeBand_->fill = dark ? kBandColourDark : kBandColour;
+}
+
+void PauseMenu::open(GameContext& ctx) {
+    PlayState& play = ctx.play;
+    colourForDarkMode(ctx);
+    if (play.gameState == GameState::Playing || play.gameState == GameState::Holding) {
+        play.stateBeforeMenu = play.gameState;
+        play.gameState = GameState::Menu;
+        menu_->visible = true;
+        play.pickedLevelIndex = play.currentLevelIndex;
+        ctx.tweens.cancelAll(infoButton_);
+        ctx.tweens.to(infoButton_, {{scene::TweenProp::Rotation, 45}}, 200, 0, scene::Easing::InOutSine);
+        upValLevel(ctx);
+    }
+    const bool user = play.isPlayingUserLevel;
+    const bool skip = !user && ctx.currentLevelId() != ctx.catalogue.billLevel &&
+                      play.currentLevelIndex == ctx.saved.progress.lastLevelAbs;
+    skipLine1_->visible = skipLine2_->visible = skip;
+    studioButton_->visible = studioBadge_->visible = studioBackground_->visible = !user;
+    bool anyPrize = false;
+    for (const auto& l : prizeLines_) anyPrize = anyPrize || !l->text.empty();
+    for (const auto& l : prizeLines_) l->visible = anyPrize;
+    for (const auto& b : darkModeButtons_) b->visible = false;
+    skipLine2_->text = ctx.menuSkipLine.empty() ? "to skip level" : ctx.menuSkipLine;
+    double unscaled = skipLine2_->width();
+    skipLine2_->xScale = skipLine2_->yScale = unscaled > 0 ? cut((ctx.W() - 10) / unscaled, 0.1, 0.5) : 0.5;
+}
+
+std::optional<bool> PauseMenu::upValLevel(GameContext& ctx, int step) {
+    PlayState& play = ctx.play;
+    if (step != 0) play.menuHandledTouch = true;
+    if (play.isPlayingUserLevel) {
+        leftArrow_->visible = rightArrow_->visible = levelName_->visible = false;
+        levelNumber_->text = ctx.texts.userLevelText(4);
+        return std::nullopt;
+    }
+    leftArrow_->visible = rightArrow_->visible = levelName_->visible = true;
+    Progress& progress = ctx.saved.progress;
+    if (play.currentLevelIndex > progress.lastLevelAbs)
+        advanceFrontierInPicker(ctx.catalogue, ctx.saved, play.currentLevelIndex);
+    // The picker never shows a locked level.
+    play.pickedLevelIndex = std::clamp(play.pickedLevelIndex + (step > 0) - (step < 0), 1, std::max(1, progress.lastLevelAbs));
+    rightArrow_->alpha = play.pickedLevelIndex == progress.lastLevelAbs ? 0.3 : 1;
+    leftArrow_->alpha = play.pickedLevelIndex == 1 ? 0.3 : 1;
+    const int id = ctx.catalogue.levelIdAt(play.pickedLevelIndex);
+    const bool finished = progress.finished(id);
+    const std::string n = std::to_string(play.pickedLevelIndex);
+    levelNumber_->text = finished ? "#" + n : "(#" + n + ")";
+    const LevelRecord* rec = ctx.catalogue.record(id);
+    levelName_->text = play.pickedLevelIndex == play.currentLevelIndex || !rec ? "" : pickerDisplayName(rec->nameLine.name);
+    return finished;
+}
+
+bool PauseMenu::tapped(const scene::NodePtr& node, double x, double y) const {
+    if (!node) return false;
+    for (const scene::Node* n = node.get(); n; n = n->parent())
+        if (!n->visible || n->alpha <= 0) return false;
+    scene::Rect r = node->contentBounds();
+    auto inside = [&](double px, double py) { return px >= r.xMin && px <= r.xMax && py >= r.yMin && py <= r.yMax; };
+    return inside(x, y) && inside(downX_, downY_);
+}
+
+void PauseMenu::touchBegan(GameContext& ctx, double x, double y) {
+    downX_ = x;
+    downY_ = y;
+    if (!isOpen()) return;
+    PlayState& play = ctx.play;
+    for (const auto& [arrow, direction] : {std::pair{leftArrow_, -1}, std::pair{rightArrow_, +1}}) {
+        if (!tapped(arrow, x, y)) continue;
+        upValLevel(ctx, direction);
+        play.holdingUpVal = direction;
+        play.holdingUpValCounter = 1;
+        play.replayMode = false;
+    }
+}
+
+void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled) {
+    PlayState& play = ctx.play;
+    play.holdingUpVal = 0;
+    play.holdingUpValCounter = 0;
+
+    // Closing: the touch is judged 10 ms later, after every control had its say.
+    if (play.gameState == GameState::Menu) {
+        play.gameState = GameState::None;
+        ctx.timers.after(10, [this, &ctx] {
+            PlayState& p = ctx.play;
+            if (!p.menuHandledTouch) {
+                close(ctx, false);
+            } else {
+                p.gameState = GameState::Menu;
+                p.menuHandledTouch = false;
+            }
+            ctx.tweens.cancelAll(infoButton_);
+            ctx.tweens.to(infoButton_, {{scene::TweenProp::Rotation, 0}}, 200, 0, scene::Easing::InOutSine);
+        });
+    }
+    if (cancelled) return;
+
+    if (isOpen()) {
+        if (tapped(mute_, x, y)) toggleSwitch(ctx, ctx.saved.soundOn, "soundOn", *mute_);
+        if (tapped(vibra_, x, y)) toggleSwitch(ctx, ctx.saved.vibraOn, "vibraOn", *vibra_);
+        if (tapped(leaderboard_, x, y)) {
+            play.menuHandledTouch = true;
+            log("_showLeaderboard");
+            ctx.gameService.showLeaderboard(kLeaderboardId);
+        }
+        if (tapped(more_, x, y)) {
+            play.menuHandledTouch = true;
+            openMoreMenu(ctx, *this);
+        }
+        if (tapped(studioButton_, x, y)) {
+            play.menuHandledTouch = true;
+            if (ctx.hooks.openStudio)
+                ctx.hooks.openStudio();
+            else
+                log("_buildMenu", "Morvel Studio is not in this build yet");
+        }
+        for (int mode = 0; mode < 3; ++mode)
+            if (tapped(darkModeButtons_[static_cast<size_t>(mode)], x, y)) chooseDarkMode(ctx, mode);
+        if (play.isPlayingUserLevel && tapped(levelNumber_, x, y)) {
+            if (ctx.hooks.backToStudio) ctx.hooks.backToStudio();
+        } else if (tapped(skipLine1_, x, y) || tapped(skipLine2_, x, y) || tapped(levelName_, x, y)) {
+            skipAction(ctx);
+        }
+    }
+    if (tapped(infoButton_, x, y)) open(ctx);
+}
+
+void PauseMenu::skipAction(GameContext& ctx) {
+    // The skip leaves the touch unhandled, so the menu closes as for any tap.
+    if (!skipLine1_->visible) return;
+    ctx.timers.after(10, [this, &ctx] {
+        PlayState& p = ctx.play;
+        p.currentLevelIndex = std::min(p.currentLevelIndex + 1, std::max(1, ctx.catalogue.playOrderLength()));
+        p.waitingForReward = true;
+        log("_skipLevel", p.currentLevelIndex);
+        ctx.timers.after(500, [this, &ctx] {
+            ctx.play.waitingForReward = false;
+            loadHack_();
+        });
+    });
+}
+
+void PauseMenu::toggleSwitch(GameContext& ctx, bool& value, const std::string& name, scene::SpriteNode& button) {
+    ctx.play.menuHandledTouch = true;
+    value = !value;
+    ctx.storage.writeJson(name + ".json", value);
+    button.setFrame(value ? 1 : 2);  // frame 1 on, 2 off
+    log("_" + name, value);
+}
+
+void PauseMenu::showDarkModeChooser(GameContext& ctx) {
+    for (const auto& l : prizeLines_) l->visible = false;
+    for (const auto& b : darkModeButtons_) b->visible = true;
+    highlightDarkMode(ctx.saved.darkModeMode);
+}
+
+void PauseMenu::highlightDarkMode(int mode) {
+    for (size_t i = 0; i < darkModeButtons_.size(); ++i) darkModeButtons_[i]->alpha = static_cast<int>(i) == mode ? 1 : 0.15;
+}
+
+void PauseMenu::chooseDarkMode(GameContext& ctx, int mode) {
+    ctx.play.menuHandledTouch = true;
+    highlightDarkMode(mode);
+    ctx.saved.darkModeMode = mode;
+    ctx.storage.writeJson("darkModeMode.json", mode);
+    log("_darkModeMode", mode);
+}
+
+void PauseMenu::flashInfoButton(GameContext& ctx) {
+    ctx.tweens.cancelAll(infoButton_);
+    infoButton_->tint = kMenuPink;
+    infoButton_->alpha = 0.5;
+    ctx.tweens.to(infoButton_, {{scene::TweenProp::Alpha, 1}}, 500, 0, scene::Easing::InOutSine);
+    std::weak_ptr<scene::Node> weak = infoButton_;
+    ctx.tweens.to(infoButton_, {{scene::TweenProp::Alpha, 0.5}}, 500, 4000, scene::Easing::InOutSine, [weak] {
+        if (auto b = weak.lock()) {
+            b->tint = kInfoButtonTint;
+            b->alpha = 1;
+        }
+    });
+}
+
+void PauseMenu::slideHint(GameContext& ctx, const scene::TextNodePtr& hint, double inMs, double outAfterMs,
+                          bool hideAfter) {
+    ctx.tweens.cancelAll(hint);
+    std::weak_ptr<scene::TextNode> weak = hint;
+    auto anchor = [weak](double v) {
+        if (auto h = weak.lock()) h->anchorX = v;
+    };
+    ctx.tweens.toValue(hint, 0, 1, anchor, inMs, 500, scene::Easing::InOutSine);
+    ctx.tweens.to(hint, {{scene::TweenProp::Alpha, 1}}, inMs, 500, scene::Easing::InOutSine);
+    ctx.tweens.toValue(hint, 1, 0, anchor, inMs, outAfterMs, scene::Easing::InOutSine);
+    ctx.tweens.to(hint, {{scene::TweenProp::Alpha, 0}}, inMs, outAfterMs, scene::Easing::InOutSine, [weak, hideAfter] {
+        if (auto h = weak.lock(); h && hideAfter) h->visible = false;
+    });
+}
+
+void PauseMenu::hintsRule(GameContext& ctx) {
+    const PlayState& play = ctx.play;
+    const bool live = play.gameState == GameState::Playing || play.gameState == GameState::Holding;
+    if (!play.isPlayingUserLevel && live && play.levelFrameCount % 1800 == 0) {
+        slideHint(ctx, skipHint_, 500, 3500, false);
+        flashInfoButton(ctx);
+    }
+    if (play.levelFrameCount == 180 && newDailyLevelText_->visible) {
+        slideHint(ctx, newDailyLevelText_, 600, 4500, true);
+        flashInfoButton(ctx);
+    }
+}
+
+void PauseMenu::heldArrowsRule(GameContext& ctx) {
+    PlayState& play = ctx.play;
+    if (play.holdingUpValCounter <= 0) return;
+    play.holdingUpValCounter++;
+    if (play.holdingUpValCounter <= 20 || play.holdingUpValCounter % 4 != 0) return;
+    std::optional<bool> finished = upValLevel(ctx, play.holdingUpVal);
+    // A skipped level between the ends holds the picker for a moment, with a tick.
+    if (finished == false && leftArrow_->alpha == 1 && rightArrow_->alpha == 1) {
+        play.holdingUpValCounter = 5;
+        sounds_->pickerStop(ctx);
+    }
+}
+
+void PauseMenu::badgeWobbleRule(GameContext& ctx) {
+    if (!isOpen() || studioBadge_->alpha <= 0) return;
+    const double f = ctx.play.levelFrameCount;
+    studioBadge_->rotation = std::sin(0.015 * f);
+    studioBadge_->xScale = 1 + 0.015 * std::sin(0.02 * f);
+    studioBadge_->yScale = 1 + 0.015 * std::sin(0.01 * f);
+}
+
+void PauseMenu::close(GameContext& ctx, bool rotateAtOnce) {
+    PlayState& play = ctx.play;
+    play.gameState = play.stateBeforeMenu;
+    menu_->visible = false;
+    if (rotateAtOnce) {
+        ctx.tweens.cancelAll(infoButton_);
+        infoButton_->rotation = 0;
+    }
+    if (play.pickedLevelIndex != play.currentLevelIndex && !play.waitingForReward) {
+        log("load new");
+        play.currentLevelIndex = play.pickedLevelIndex;
+        loadHack_();
+    }
+}
+
+bool PauseMenu::backKey(GameContext& ctx) {
+    PlayState& play = ctx.play;
+    if (play.editorIsActive || play.userLevelMenuIsOpen) return false;
+    // A question on screen is answered "no" by the back key, as a phone's dialog is.
+    if (ctx.alerts.current()) {
+        ctx.alerts.dismiss();
+        return true;
+    }
+    switch (play.gameState) {
+        case GameState::Menu:
+            close(ctx, true);
+            return true;
+        case GameState::Playing:
+        case GameState::Holding:
+        case GameState::Hack: {
+            const Texts& t = ctx.texts;
+            ctx.alerts.show({t.closeAlert(1), t.closeAlert(2), {t.closeAlert(3), t.closeAlert(4)}, [&ctx](int button) {
+                                 if (button == 1) {
+                                     log("_closeGame");
+                                     ctx.quitRequested = true;
+                                 }
+                             }});
+            return true;
+        }
+        case GameState::Victory:
+            if (!play.isPlayingUserLevel)
+                play.currentLevelIndex = backKeyNextLevelPosition(ctx.catalogue, ctx.saved.progress, play.currentLevelIndex);
+            loadHack_();
+            return true;
+        default:
+            return false;
+    }
+}
+
+nlohmann::json PauseMenu::dump(const GameContext& ctx) const {
+    nlohmann::json j;
+    j["levelNumber"] = levelNumber_->text;
+    j["levelName"] = levelName_->visible ? levelName_->text : "";
+    j["leftArrowAlpha"] = leftArrow_->alpha;
+    j["rightArrowAlpha"] = rightArrow_->alpha;
+    j["skipOffer"] = skipLine1_->visible ? nlohmann::json({skipLine1_->text, skipLine2_->text}) : nlohmann::json(nullptr);
+    j["studioButton"] = studioButton_->visible;
+    j["vibrationSwitch"] = vibra_ != nullptr;
+    j["leaderboard"] = leaderboard_->text;
+    j["overlayColor"] = {overlay_->fill.r, overlay_->fill.g, overlay_->fill.b, overlay_->fill.a};
+    j["prizeBandColor"] = {prizeBand_->fill.r, prizeBand_->fill.g, prizeBand_->fill.b, prizeBand_->fill.a};
+    nlohmann::json chooser = nullptr;
+    if (darkModeButtons_[0]->visible) {
+        chooser = nlohmann::json::array();
+        for (const auto& b : darkModeButtons_) chooser.push_back(b->alpha);
+    }
+    j["darkModeChooser"] = chooser;
+    j["infoButton"] = {{"rotation", infoButton_->rotation},
+                       {"alpha", infoButton_->alpha},
+                       {"tint", {infoButton_->tint.r, infoButton_->tint.g, infoButton_->tint.b, infoButton_->tint.a}}};
+    j["skipHintAlpha"] = skipHint_->alpha;
+    return j;
+}
+
+}  // namespace morvel::game

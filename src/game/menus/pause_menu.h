@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/context/game_context.h"
+#include "scene/sprite_node.h"
+#include "scene/text_node.h"
+
+namespace morvel::game {
+
+class GameSounds;
+
+/// The pink of the game's menus and hints.
+inline const Color kMenuPink(1.0f, 0.5843f, 0.5569f);
+
+/// The level the back key goes on to from the victory screen: unlike the tap, it never picks
+/// the bill, ignores replay mode and falls back on the regular levels only.
+int backKeyNextLevelPosition(const Catalogue& catalogue, const Progress& progress, int current);
+
+/// The info button and the pause menu over the level: the level picker with its held
+/// arrows, the skip offer, the leaderboard, the studio entry, the sound and vibration
+/// switches, the prize band, the "more" entry and the dark mode chooser; the hints beside
+/// the info button and the back key. Built once; only shown and hidden after.
+class PauseMenu {
+public:
+    /// `loadHack` loads the level at currentLevelIndex with its title card.
+    void build(GameContext& ctx, GameSounds& sounds, std::function<void()> loadHack);
+
+    /// A level is loading: the hints stop and hide.
+    void resetForLevel(GameContext& ctx);
+    /// The info button's tap. Opens only while "playing" or "holding"; the colours and what
+    /// the menu shows are brought up to date in every state.
+    void open(GameContext& ctx);
+    /// Refreshes the picker and moves it by `step` (< 0 back, > 0 forward, 0 refresh only).
+    /// True when the shown level is finished; nothing while a user level is played.
+    std::optional<bool> upValLevel(GameContext& ctx, int step = 0);
+
+    /// The screen-wide touch handler's part: a touch beginning (the arrows) …
+    void touchBegan(GameContext& ctx, double x, double y);
+    /// … and ending: closing the menu, then the taps on the menu's controls and the info button.
+    void touchEnded(GameContext& ctx, double x, double y, bool cancelled);
+
+    /// Frame steps: the hints beside the info button, the held arrows, the badge's wobble.
+    void hintsRule(GameContext& ctx);
+    void heldArrowsRule(GameContext& ctx);
+    void badgeWobbleRule(GameContext& ctx);
+
+    /// Android's back key (Escape or "b" on the desktop), on key down. False when the key is
+    /// left to the platform.
+    bool backKey(GameContext& ctx);
+
+    /// "Change dark mode" of the more menu: the chooser shows where the prize lines were.
+    void showDarkModeChooser(GameContext& ctx);
+
+    bool isOpen() const { return menu_ && menu_->visible; }
+    /// What the menu shows, for the state dump.
+    nlohmann::json dump(const GameContext& ctx) const;
+
+private:
+    void close(GameContext& ctx, bool rotateAtOnce);
+    void skipAction(GameContext& ctx);
+    /// The sound and vibration switches: the value, its file "<name>.json" and the button's frame.
+    void toggleSwitch(GameContext& ctx, bool& value, const std::string& name, scene::SpriteNode& button);
+    void chooseDarkMode(GameContext& ctx, int mode);
+    /// The chooser's button of `mode` at full alpha, the others faint.
+    void highlightDarkMode(int mode);
+    void flashInfoButton(GameContext& ctx);
+    void slideHint(GameContext& ctx, const scene::TextNodePtr& hint, double inMs, double outAfterMs, bool hideAfter);
+    void colourForDarkMode(GameContext& ctx);
+    bool tapped(const scene::NodePtr& node, double x, double y) const;
+    scene::TextNodePtr text(GameContext& ctx, const std::string& s, const std::string& font, double size,
+                            Color colour, double boxWidth = 0, render::TextAlign align = render::TextAlign::Center);
+
+    GameSounds* sounds_ = nullptr;
+    std::function<void()> loadHack_;
+
+    scene::GroupPtr menu_;
+    scene::ImageNodePtr infoButton_;
+    scene::TextNodePtr skipHint_, newDailyLevelText_;
+    scene::RectNodePtr overlay_, prizeBand_, studioBackground_;
+    scene::TextNodePtr levelNumber_, levelName_, prizeText_, skipLine1_, skipLine2_, leaderboard_, more_;
+    std::vector<scene::TextNodePtr> prizeLines_;
+    scene::ImageNodePtr leftArrow_, rightArrow_, playGamesIcon_, noInternet_, studioButton_, studioBadge_;
+    scene::SpriteNodePtr mute_, vibra_;
+    std::vector<scene::ImageNodePtr> darkModeButtons_;
+
+    double downX_ = -1e9, downY_ = -1e9;
+};
+
+}  // namespace morvel::game

@@ -1,0 +1,518 @@
+#include "game/play/strip.h"
+
+#include <cmath>
+
+#include "base/log.h"
+#include "base/math.h"
+
+namespace morvel::game {
+
+namespace {
+
+constexpr double kPanYBelowCentre = 30;  // the pan sits 30 units below the screen's middle
+constexpr double kLeverArm = 100;        // the lever grabs the pan 100 units right of its centre
+constexpr double kBandHalfWidth = 10;
+constexpr double kOverlayHalfWidth = 30;
+constexpr int kBandSteps = 16;
+constexpr int kOverlaySteps = 10;
+
+/// Rest layout of a band's texture: across 0 … 1, along in `steps` equal steps.
+std::vector<Vec2> bandUvs(int steps) {
+    std::vector<Vec2> uv{{0, 0}, {1, 0}};
+    for (int k = 1; k <= steps; ++k) {
+        uv.push_back({0, static_cast<double>(k) / steps});
+        uv.push_back({1, static_cast<double>(k) / steps});
+    }
+    return uv;
+}
+
+Vec2 along(double a) { return {std::sin(a), -std::cos(a)}; }   // towards the left end
+Vec2 across(double a) { return {std::cos(a), std::sin(a)}; }
+
+}  // namespace
+
+double Strip::panY(const GameContext& ctx) const { return ctx.H() / 2 + kPanYBelowCentre; }
+
+Vec2 Strip::leverPoint(const GameContext& ctx) const { return {kPanX + kLeverArm, panY(ctx)}; }
+
+void Strip::build(GameContext& ctx) {
+    physics::World& w = ctx.world;
+    const double py = panY(ctx);
+
+    // The pan: an invisible body hinged 190 units to its left, pulled by a lever.
+    physics::BodyDef panDef;
+    panDef.type = physics::BodyType::Dynamic;
+    panDef.position = {kPanX, py};
+    panDef.userData = kIsPan;
+    panBody_ = w.createBody(panDef);
+    physics::FixtureDef panFix;
+    panFix.density = 1;
+    panFix.friction = 0.01;
+    panFix.groupIndex = -1;
+    panFix.userData = kIsPan;
+    w.addPolygon(panBody_, {{-55, -12}, {90, -12}, {90, 0}, {80, 12}, {-55, 12}}, panFix);
+
+    physics::BodyDef pivotDef;
+    pivotDef.position = {kPivotX, py};
+    pivotBody_ = w.createBody(pivotDef);
+    physics::FixtureDef pivotFix;
+    pivotFix.isSensor = true;
+    w.addBox(pivotBody_, 10, 10, pivotFix);
+    physics::RevoluteJointDef hinge;
+    hinge.bodyA = pivotBody_;
+    hinge.bodyB = panBody_;
+    hinge.anchor = {kPivotX, py};
+    panPivot_ = w.createRevoluteJoint(hinge);
+
+    // The lever: 5 Hz and a pull of a thousand times the pan's weight swing the pan up in
+    // about a fifth of a second, firmly enough to toss the strip, softly enough to look
+    // like a wrist.
+    physics::TouchJointDef lever;
+    lever.body = panBody_;
+    lever.anchor = leverPoint(ctx);
+    lever.frequencyHz = 5;
+    lever.dampingRatio = 0.6;
+    lever.maxForce = 1000 * w.mass(panBody_) * 9.8;
+    lever_ = w.createTouchJoint(lever);
+    w.setTarget(lever_, leverPoint(ctx) + Vec2{0, 65});
+
+    auto panSheet = ctx.sheet("tex/pan_sheet.png", 210, 130, 210, 26, 5);
+    panPicture_ = std::make_shared<scene::SpriteNode>(panSheet, 1);
+    panPicture_->setWidth(210);
+    panPicture_->setHeight(26);
+    panPicture_->x = 76;
+    panPicture_->y = ctx.H() / 2 + 68.5;
+    panPicture_->rotation = 11.8;
+    panPicture_->name = "panPicture";
+    ctx.gameGroup->insert(panPicture_);
+
+    // The strip: eight segments joined by limited hinges, parked off the stage.
+    auto segmentSheet = ctx.sheet("tex/morvel_sheet.4.png", 100, 160, 20, 20, 40);
+    for (int i = 1; i <= kSegments; ++i) {
+        Segment& s = segments_[static_cast<size_t>(i - 1)];
+        physics::BodyDef def;
+        def.type = physics::BodyType::Kinematic;
+        def.position = {-1000, py - 130 + 10.0 * i};
+        def.bullet = true;
+        def.userData = kIsMorvelPiece | (i == 1 ? uint64_t{kIsLeftEnd} : 0) | (i == kSegments ? uint64_t{kIsRightEnd} : 0);
+        s.body = w.createBody(def);
+        physics::FixtureDef f;
+        f.density = (i == 1 || i == kSegments) ? 0.12 : 0.02;
+        f.bounce = 0.05;
+        f.friction = 0.37;
+        f.groupIndex = -2;
+        f.userData = def.userData;
+        if (i == 1)
+            w.addPolygon(s.body, {{-8, -5}, {8, -5}, {8, 5}, {3, 10}, {-3, 10}, {-8, 5}}, f);
+        else if (i == kSegments)
+            w.addPolygon(s.body, {{-8, -5}, {-3, -10}, {3, -10}, {8, -5}, {8, 5}, {-8, 5}}, f);
+        else
+            w.addPolygon(s.body, {{-8, -5}, {-3, -10}, {3, -10}, {8, -5}, {8, 5}, {3, 10}, {-3, 10}, {-8, 5}}, f);
+
+        s.sprite = std::make_shared<scene::SpriteNode>(segmentSheet, 5 * (i - 1) + 1);
+        s.sprite->setWidth(20);
+        s.sprite->setHeight(20);
+        s.sprite->alpha = 0;  // the segments only carry the physics; the band shows the strip
+        s.sprite->x = -1000;
+        ctx.gameGroup->insert(s.sprite);
+    }
+    for (int i = 2; i <= kSegments; ++i) {
+        Segment& s = segments_[static_cast<size_t>(i - 1)];
+        physics::RevoluteJointDef j;
+        j.bodyA = segments_[static_cast<size_t>(i - 2)].body;
+        j.bodyB = s.body;
+        j.anchor = w.position(s.body) + Vec2{0, -5};
+        j.enableLimit = true;
+        j.lowerDeg = -13;
+        j.upperDeg = 13;
+        s.joint = w.createRevoluteJoint(j);
+    }
+    // Segment 1 hangs from the hand on a joint stiff enough to pin it there.
+    physics::TouchJointDef grip;
+    grip.body = segments_[0].body;
+    grip.anchor = w.position(segments_[0].body);
+    grip.frequencyHz = 1000;
+    grip.dampingRatio = 0.7;
+    grip.maxForce = 0;
+    segments_[0].joint = w.createTouchJoint(grip);
+
+    for (auto& s : segments_)
+        for (int k = 0; k < kPuffsPerSegment; ++k) {
+            auto puff = ctx.picture("tex/blur_dot.png", 100, 100);
+            puff->alpha = 0;
+            puff->x = -1000;
+            puff->name = "smoke";
+            s.riseSpeed[static_cast<size_t>(k)] = ctx.rng.intIn(10, 100) * 0.01;
+            s.fadeSpeed[static_cast<size_t>(k)] = ctx.rng.intIn(5, 15) * 0.05;
+            s.puffTarget[static_cast<size_t>(k)] = 1;
+            s.puffs[static_cast<size_t>(k)] = puff;
+            ctx.gameGroup->insert(puff);
+        }
+
+    bandSheet_ = ctx.sheet("tex/mod/morvel10_sheet.png", 1600, 1960, 160, 980, 20);
+    auto makeBand = [&](int steps, const char* name, bool visible) {
+        auto m = std::make_shared<scene::MeshNode>(bandSheet_->texture, std::vector<Vec2>(2 + 2 * steps),
+                                                   bandUvs(steps));
+        m->uvRect = bandSheet_->uvRect(1);
+        m->name = name;
+        m->visible = visible;
+        return m;
+    };
+    overlayBand_ = makeBand(kOverlaySteps, "overlayBand", true);
+    overlayBand_->alpha = 0;  // shows only for variants with an overlay picture
+    band_ = makeBand(kBandSteps, "band", true);
+    overlayClone_ = makeBand(kOverlaySteps, "overlayClone", false);
+    bandClone_ = makeBand(kBandSteps, "bandClone", false);
+    for (auto& m : {overlayBand_, band_, overlayClone_, bandClone_}) ctx.gameGroup->insert(m);
+
+    for (auto& s : segments_) {
+        s.extra = std::make_shared<scene::ImageNode>(nullptr, 50, 50);
+        s.extra->alpha = 0;
+        s.extra->x = -1000;
+        ctx.gameGroup->insert(s.extra);
+    }
+
+    handTarget_ = std::make_shared<scene::Group>();
+    handTarget_->name = "handTarget";
+    handTarget_->x = -1000;
+    handTarget_->y = ctx.H() / 2 - 180;
+    ctx.gameGroup->insert(handTarget_);
+    arm1_ = ctx.picture("tex/arm1_white.png", 300, 300);
+    arm2_ = ctx.picture("tex/arm2_white.png", 150, 150);
+    arm3_ = ctx.picture("tex/arm3_white.png", 150, 150);
+    arm3_->anchorY = 0.25;  // the index finger turns about its upper joint
+    armBack_ = ctx.picture("tex/arm_back_white.png", 800, 800);
+    armBack_->anchorX = 0.85;
+    armBack_->anchorY = 0.5265;
+    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) {
+        a->x = -1000;
+        a->name = "hand";
+        ctx.gameGroup->insert(a);
+    }
+}
+
+bool Strip::segmentOneRotationFixed(const GameContext& ctx) const {
+    return ctx.world.isFixedRotation(segments_[0].body);
+}
+
+void Strip::setLimits(GameContext& ctx, double deg) {
+    for (int i = 2; i <= kSegments; ++i) ctx.world.setLimits(segments_[static_cast<size_t>(i - 1)].joint, -deg, deg);
+}
+
+void Strip::setBandFrame(int frame) {
+    for (auto& m : {band_, bandClone_}) m->uvRect = bandSheet_->uvRect(frame);
+}
+
+void Strip::setLinearDamping(GameContext& ctx, double damping) {
+    for (auto& s : segments_) ctx.world.setLinearDamping(s.body, damping);
+}
+
+bool Strip::anySegmentStatic(const GameContext& ctx) const {
+    for (const auto& s : segments_)
+        if (ctx.world.type(s.body) == physics::BodyType::Static) return true;
+    return false;
+}
+
+void Strip::newMorvel(GameContext& ctx) {
+    PlayState& play = ctx.play;
+    physics::World& w = ctx.world;
+    const uint64_t strip = ++strips_;
+
+    ctx.saved.morvelCount++;
+    saveMorvelCount(ctx.storage, ctx.saved);
+    play.gameState = GameState::Holding;
+    play.doneness = 0;
+
+    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) {
+        a->x = -1000;
+        a->visible = true;
+    }
+    ctx.tweens.cancelAll(arm2_);
+    ctx.tweens.cancelAll(arm3_);
+    arm2_->rotation = 0;
+    arm3_->rotation = 0;
+
+    play.touchedBase = false;
+    play.panContacts = play.hotContacts = play.beltContacts = 0;
+    play.stillFrames = play.brokenStillRuns = 0;
+
+    const double targetX = kPivotX + 200, targetY = panY(ctx) - 210;  // (90, H/2 − 180)
+    ctx.tweens.cancelAll(handTarget_);
+    handTarget_->x = targetX;
+    handTarget_->y = targetY;
+    handMoving_ = true;
+    handLeaving_ = false;
+
+    bool editorOpen = play.isPlayingUserLevel && play.editorIsOpen;
+    if (!editorOpen) {
+        double startX = ctx.stageScale < 1 ? kPivotX / ctx.stageScale : kPivotX;
+        handTarget_->x = startX;
+        ctx.tweens.to(handTarget_, {{scene::TweenProp::X, targetX}}, 600, 0, scene::Easing::InOutQuad);
+        ctx.timers.after(630, [this, &ctx, strip] {
+            if (strip != strips_) return;  // a newer strip took over
+            handMoving_ = false;
+            for (auto& s : segments_) {
+                ctx.world.setLinearDamping(s.body, 0.1);
+                ctx.world.setAngularDamping(s.body, 0);
+            }
+            setLimits(ctx, 13);
+            if (ctx.play.fingerDown && ctx.play.gameState == GameState::Holding) releaseMorvel(ctx);
+        });
+    }
+
+    // One look for the whole strip; the carrot has its own.
+    int look = play.morvelIsVegan ? 5 : ctx.rng.intIn(1, 4);
+    for (int i = 1; i <= kSegments; ++i) {
+        Segment& s = segments_[static_cast<size_t>(i - 1)];
+        s.sprite->tint = colors::white;
+        s.extra->tint = colors::white;
+        w.setLinearDamping(s.body, 10);
+        w.setAngularDamping(s.body, 10);
+        w.setType(s.body, physics::BodyType::Dynamic);
+        w.setTransform(s.body, {handTarget_->x, handTarget_->y + 10.0 * (i - 1)}, 0);
+        w.setLinearVelocity(s.body, {0, 0});
+        w.setAngularVelocity(s.body, 0);
+        w.setAwake(s.body, true);
+        s.sprite->visible = true;
+        s.sprite->setFrame(5 * (i - 1) + look);
+    }
+    if (!dynamicYet_) {
+        // The grip's stiffness follows the segment's mass, which it only has once dynamic.
+        w.setFrequency(segments_[0].joint, 1000);
+        w.setDampingRatio(segments_[0].joint, 0.7);
+        dynamicYet_ = true;
+    }
+    setLimits(ctx, 5);
+
+    setBandFrame(play.morvelIsVegan ? 5 : ctx.rng.intIn(1, 4));
+    for (auto& m : {band_, overlayBand_}) {
+        m->x = 0;
+        m->visible = true;
+        m->tint = colors::white;
+    }
+
+    // The grip starts loose and closes 10 ms later, so the strip does not jump to the hand.
+    w.setMaxForce(segments_[0].joint, 0);
+    w.setTarget(segments_[0].joint, {handTarget_->x, handTarget_->y});
+    w.setFixedRotation(segments_[0].body, true);
+    ctx.timers.after(10, [this, &ctx, strip] {
+        if (strip == strips_ && ctx.world.isFixedRotation(segments_[0].body)) ctx.world.setMaxForce(segments_[0].joint, 100);
+    });
+}
+
+void Strip::releaseMorvel(GameContext& ctx) {
+    physics::World& w = ctx.world;
+    ctx.play.gameState = GameState::Playing;
+    ctx.tweens.to(arm2_, {{scene::TweenProp::Rotation, 10}}, 200, 0, scene::Easing::OutBack);
+    ctx.tweens.to(arm3_, {{scene::TweenProp::Rotation, -12}}, 200, 0, scene::Easing::OutBack);
+    handMoving_ = true;
+    handLeaving_ = true;
+    double endX = ctx.stageScale < 1 ? kPivotX / ctx.stageScale : kPivotX;
+    ctx.tweens.cancelAll(handTarget_);
+    ctx.tweens.to(handTarget_, {{scene::TweenProp::X, endX}}, 500, 100, scene::Easing::InQuart);
+    // A strip flung right by the hand's arrival would fly off: it falls straight instead.
+    if (w.linearVelocity(segments_[0].body).x > 70)
+        for (auto& s : segments_) w.setLinearVelocity(s.body, {0, w.linearVelocity(s.body).y});
+    w.setFixedRotation(segments_[0].body, false);
+    w.setMaxForce(segments_[0].joint, 0);
+}
+
+void Strip::fingerDown(GameContext& ctx) {
+    ctx.play.fingerDown = true;
+    ctx.world.setDampingRatio(lever_, 1);
+    ctx.play.panMoving = true;
+    ctx.world.setTarget(lever_, leverPoint(ctx) + Vec2{0, -20});
+    if (ctx.play.gameState == GameState::Holding && !handMoving_) releaseMorvel(ctx);
+}
+
+void Strip::fingerUp(GameContext& ctx) {
+    ctx.play.fingerDown = false;
+    ctx.world.setDampingRatio(lever_, 1.3);
+    ctx.play.panMoving = true;
+    ctx.world.setTarget(lever_, leverPoint(ctx) + Vec2{0, 60});
+}
+
+void Strip::park(GameContext& ctx) {
+    const double py = panY(ctx);
+    for (int i = 1; i <= kSegments; ++i) {
+        Segment& s = segments_[static_cast<size_t>(i - 1)];
+        ctx.world.setTransform(s.body, {-1000, py - 130 + 10.0 * i}, 0);
+        ctx.world.setLinearVelocity(s.body, {0, 0});
+        ctx.world.setAngularVelocity(s.body, 0);
+        for (size_t k = 0; k < s.puffs.size(); ++k) {
+            s.puffs[k]->alpha = 0;
+            s.puffTarget[k] = 1;
+        }
+    }
+}
+
+void Strip::hideForTitleCard(GameContext& ctx) {
+    park(ctx);
+    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) a->visible = false;
+    for (auto& s : segments_) {
+        s.sprite->visible = false;
+        s.extra->visible = false;
+    }
+    for (auto& m : {band_, overlayBand_, bandClone_, overlayClone_}) m->visible = false;
+}
+
+void Strip::setPanAndHandVisible(bool visible) {
+    panPicture_->visible = visible;
+    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) a->visible = visible;
+}
+
+void Strip::panPictureRule(GameContext& ctx) {
+    physics::World& w = ctx.world;
+    const double H = ctx.H();
+    double bodyRot = w.angleDeg(panBody_);
+    if (!ctx.play.touchedOnce) {
+        panPicture_->x = 76;
+        panPicture_->y = H / 2 + 68.5;
+        panPicture_->rotation = 11.8;
+        return;
+    }
+    if (ctx.play.panMoving && panPicture_->rotation > -4 && panPicture_->rotation < 12) {
+        Vec2 p = w.position(panBody_);
+        panPicture_->x = p.x;
+        panPicture_->y = p.y;
+        panPicture_->rotation = bodyRot;
+        if (std::abs(w.angularVelocityDeg(panBody_)) < 4) ctx.play.panMoving = false;
+    } else if (bodyRot < 0) {
+        panPicture_->x = kPanX;
+        panPicture_->y = H / 2 + 17.5;
+        panPicture_->rotation = -3.84;
+        // Lying flat in the raised pan, a strip slides back towards the handle.
+        double vx = w.linearVelocity(segments_[3].body).x;
+        if (ctx.play.panContacts >= 5 && vx > -30 && vx < 0)
+            for (auto& s : segments_) w.setLinearVelocity(s.body, {-30, w.linearVelocity(s.body).y});
+    } else if (bodyRot > 10) {
+        panPicture_->x = 76;
+        panPicture_->y = H / 2 + 68.5;
+        panPicture_->rotation = 11.8;
+    }
+}
+
+void Strip::handRule(GameContext& ctx) {
+    physics::World& w = ctx.world;
+    const Segment& first = segments_[0];
+    bool fixed = w.isFixedRotation(first.body);
+    if (handMoving_ || (fixed && w.linearVelocity(first.body).y > 1)) {
+        Vec2 ref = w.maxForce(first.joint) < 0.1 ? Vec2{handTarget_->x, handTarget_->y} : w.position(first.body);
+        arm1_->x = ref.x - 77, arm1_->y = ref.y - 71;
+        arm2_->x = ref.x + 7, arm2_->y = ref.y - 36;
+        arm3_->x = ref.x + 18, arm3_->y = ref.y - 71;
+        armBack_->x = arm1_->x, armBack_->y = arm1_->y;
+        w.setTarget(first.joint, {handTarget_->x, handTarget_->y});
+    }
+    double gone = ctx.stageScale < 1 ? kPivotX / ctx.stageScale : kPivotX;
+    if (handLeaving_ && handTarget_->x <= gone + 1) {
+        ctx.tweens.cancelAll(handTarget_);
+        handTarget_->x = -1000;
+        handLeaving_ = false;
+        // The hand leaves the screen with its target.
+        for (auto& a : {arm1_, arm2_, arm3_, armBack_}) a->x = -1000;
+    }
+}
+
+void Strip::updateBands(GameContext& ctx) {
+    physics::World& w = ctx.world;
+    std::array<Vec2, kSegments> S;
+    std::array<double, kSegments> theta{}, phi{};
+    for (int i = 0; i < kSegments; ++i) {
+        S[static_cast<size_t>(i)] = w.position(segments_[static_cast<size_t>(i)].body);
+        theta[static_cast<size_t>(i)] = degToRad(w.angleDeg(segments_[static_cast<size_t>(i)].body));
+        phi[static_cast<size_t>(i)] = i == 0 ? theta[0] : (theta[static_cast<size_t>(i)] + theta[static_cast<size_t>(i - 1)]) / 2;
+    }
+    for (int i = 0; i < kSegments; ++i) {
+        auto& seg = segments_[static_cast<size_t>(i)];
+        seg.sprite->x = S[static_cast<size_t>(i)].x;
+        seg.sprite->y = S[static_cast<size_t>(i)].y;
+        seg.sprite->rotation = radToDeg(theta[static_cast<size_t>(i)]);
+        seg.extra->x = seg.sprite->x;
+        seg.extra->y = seg.sprite->y;
+        seg.extra->rotation = seg.sprite->rotation;
+    }
+    auto hinge = [&](int i) {  // 0-based: the left end for 0, the joint to the previous segment after
+        return i == 0 ? S[0] + along(phi[0]) * 5 : (S[static_cast<size_t>(i)] + S[static_cast<size_t>(i - 1)]) * 0.5;
+    };
+    if (band_->alpha > 0 && band_->visible) {
+        auto& v = band_->vertices;
+        v.resize(34);
+        const double h = kBandHalfWidth;
+        for (int i = 0; i < kSegments; ++i) {
+            Vec2 p = hinge(i);
+            Vec2 np = across(phi[static_cast<size_t>(i)]) * h, ns = across(theta[static_cast<size_t>(i)]) * h;
+            v[static_cast<size_t>(4 * i)] = p - np;
+            v[static_cast<size_t>(4 * i + 1)] = p + np;
+            v[static_cast<size_t>(4 * i + 2)] = S[static_cast<size_t>(i)] - ns;
+            v[static_cast<size_t>(4 * i + 3)] = S[static_cast<size_t>(i)] + ns;
+        }
+        Vec2 end = S[7] - along(phi[7]) * 5;
+        v[32] = end - across(theta[7]) * h;
+        v[33] = end + across(theta[7]) * h;
+        if (bandClone_->visible) bandClone_->vertices = v;
+    }
+    if (overlayBand_->alpha > 0 && overlayBand_->visible) {
+        auto& v = overlayBand_->vertices;
+        v.resize(22);
+        const double h = kOverlayHalfWidth;
+        Vec2 tip = S[0] + along(phi[0]) * 30;
+        v[0] = tip - across(phi[0]) * h;
+        v[1] = tip + across(phi[0]) * h;
+        for (int i = 0; i < kSegments; ++i) {
+            Vec2 q = hinge(i);
+            v[static_cast<size_t>(2 * i + 2)] = q - across(phi[static_cast<size_t>(i)]) * h;
+            v[static_cast<size_t>(2 * i + 3)] = q + across(phi[static_cast<size_t>(i)]) * h;
+        }
+        Vec2 end = S[7] - along(phi[7]) * 5, far = S[7] - along(theta[7]) * 30;
+        v[18] = end - across(theta[7]) * h;
+        v[19] = end + across(theta[7]) * h;
+        v[20] = far - across(theta[7]) * h;
+        v[21] = far + across(theta[7]) * h;
+        if (overlayClone_->visible) overlayClone_->vertices = v;
+    }
+}
+
+void Strip::applyCookingTint(GameContext& ctx) {
+    const double d = ctx.play.doneness;
+    Color c(static_cast<float>(std::max(0.0, 1 - d)), static_cast<float>(std::max(0.0, 1 - 1.6 * d)),
+            static_cast<float>(std::max(0.0, 1 - 2 * d)), 1);
+    for (auto& s : segments_) {
+        s.sprite->tint = c;
+        s.extra->tint = c;
+    }
+    for (auto& m : {band_, bandClone_, overlayBand_, overlayClone_}) m->tint = c;
+}
+
+void Strip::updateSmoke(GameContext& ctx) {
+    PlayState& play = ctx.play;
+    const bool cooking = play.doneness > 0.1 && (play.panContacts > 0 || play.hotContacts > 0);
+    for (int i = 0; i < kSegments; ++i) {
+        Segment& s = segments_[static_cast<size_t>(i)];
+        for (size_t k = 0; k < s.puffs.size(); ++k) {
+            auto& puff = s.puffs[k];
+            if (puff->alpha > 0) {
+                puff->x += 0.5 * std::sin(i + 1 + 0.02 * play.levelFrameCount);
+                puff->y += -0.7 * s.riseSpeed[k];
+                puff->xScale += (10 - puff->xScale) * 0.0002;
+                puff->yScale = puff->xScale;
+                s.puffTarget[k] -= s.riseSpeed[k] * 0.007 * s.fadeSpeed[k];
+                puff->alpha += (s.puffTarget[k] - puff->alpha) * 0.02;
+                if (puff->alpha < 0) puff->alpha = 0;
+            } else if (cooking) {
+                s.riseSpeed[k] = ctx.rng.intIn(10, 150) * 0.02;
+                puff->alpha = 0.01;
+                s.puffTarget[k] = 1;
+                puff->toFront();
+                float grey = static_cast<float>(ctx.rng.intIn(10, 100) * 0.01);
+                puff->tint = Color(grey, grey, grey, static_cast<float>(std::max(0.0, play.doneness - 0.1)));
+                puff->xScale = puff->yScale = 1.5 / s.riseSpeed[k];
+                Vec2 p = ctx.world.position(s.body);
+                puff->x = p.x;
+                puff->y = p.y;
+            }
+        }
+    }
+}
+
+}  // namespace morvel::game

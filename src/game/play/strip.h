@@ -1,0 +1,91 @@
+#pragma once
+#include <array>
+
+#include "game/context/game_context.h"
+#include "scene/image_node.h"
+#include "scene/mesh_node.h"
+#include "scene/sprite_node.h"
+
+namespace morvel::game {
+
+/// The pan, the strip of eight segments drawn as a textured band, and the hand that brings
+/// each new strip. Built once at start-up; every level reuses them.
+class Strip {
+public:
+    static constexpr int kSegments = 8;
+    static constexpr int kPuffsPerSegment = 4;
+
+    /// Makes the pan, segments, bands, smoke puffs and hand on the stage (back to front).
+    void build(GameContext& ctx);
+
+    /// A new strip: the hand slides in holding it and lets go 630 ms later if a finger is down.
+    void newMorvel(GameContext& ctx);
+    /// The hand lets go; the strip falls.
+    void releaseMorvel(GameContext& ctx);
+    /// Finger down: the pan swings up (and a held strip is released once the hand arrived).
+    void fingerDown(GameContext& ctx);
+    /// Finger up: the pan swings down.
+    void fingerUp(GameContext& ctx);
+    /// Every segment upright off the stage (between levels and at each victory).
+    void park(GameContext& ctx);
+    /// Hides everything the hand and strip show (title card).
+    void hideForTitleCard(GameContext& ctx);
+
+    /// Per frame: the pan picture follows its body, the hand follows its target.
+    void panPictureRule(GameContext& ctx);
+    void handRule(GameContext& ctx);
+    /// Per frame: the band's vertices from the segments.
+    void updateBands(GameContext& ctx);
+    /// Cooking tint of the segments and bands from ctx.play.doneness.
+    void applyCookingTint(GameContext& ctx);
+    /// Smoke puffs rise from a cooking strip.
+    void updateSmoke(GameContext& ctx);
+
+    /// The pan picture and the hand are left out of the victory photograph.
+    void setPanAndHandVisible(bool visible);
+    /// All segments get this linear damping (100 freezes the strip at a victory).
+    void setLinearDamping(GameContext& ctx, double damping);
+    bool anySegmentStatic(const GameContext& ctx) const;
+
+    physics::BodyId segment(int i) const { return segments_[static_cast<size_t>(i - 1)].body; }
+    physics::BodyId panBody() const { return panBody_; }
+    bool segmentOneRotationFixed(const GameContext& ctx) const;
+    bool handMoving() const { return handMoving_; }
+    Vec2 handTarget() const { return {handTarget_->x, handTarget_->y}; }
+    double panPictureRotation() const { return panPicture_->rotation; }
+    const scene::MeshNodePtr& band() const { return band_; }
+    /// The stage x from which the hand slides in and to which it leaves.
+    double pivotX() const { return kPivotX; }
+
+    static constexpr double kPanX = 80;
+    static constexpr double kPivotX = -110;
+
+private:
+    struct Segment {
+        physics::BodyId body;
+        physics::JointId joint;  ///< pivot to the previous segment, or segment 1's touch joint
+        scene::SpriteNodePtr sprite;
+        scene::ImageNodePtr extra;
+        std::array<scene::ImageNodePtr, kPuffsPerSegment> puffs;
+        std::array<double, kPuffsPerSegment> riseSpeed{}, fadeSpeed{}, puffTarget{};
+    };
+    double panY(const GameContext& ctx) const;
+    Vec2 leverPoint(const GameContext& ctx) const;
+    void setLimits(GameContext& ctx, double deg);
+    void setBandFrame(int frame);
+
+    std::array<Segment, kSegments> segments_;
+    physics::BodyId panBody_, pivotBody_;
+    physics::JointId panPivot_, lever_;
+    scene::SpriteNodePtr panPicture_;
+    scene::MeshNodePtr band_, overlayBand_, bandClone_, overlayClone_;
+    scene::ImageSheetPtr bandSheet_;
+    scene::GroupPtr handTarget_;
+    bool handMoving_ = false;
+    bool handLeaving_ = false;  ///< released: the hand slides back out
+    scene::ImageNodePtr arm1_, arm2_, arm3_, armBack_;
+    bool dynamicYet_ = false;
+    uint64_t strips_ = 0;  ///< strips handed out this run (stale timers check it)
+};
+
+}  // namespace morvel::game

@@ -1,0 +1,198 @@
+#include "game/play/title_card_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/math.h"
+#include "game/catalogue/texts.h"
+
+namespace morvel::game {
+
+namespace {
+
+bool isChinese(const std::string& lang) { return lang == "zh" || lang == "cn"; }
+bool isKorean(const std::string& lang) { return lang == "ko"; }
+bool isRussian(const std::string& lang) { return lang == "ru"; }
+bool isJapanese(const std::string& lang) { return lang == "ja" || lang == "jp"; }
+
+/// Byte offsets just past each UTF-8 code point.
+std::vector<size_t> codePointEnds(const std::string& s) {
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        i = std::min(s.size(), i + n);
+        ends.push_back(i);
+    }
+    return ends;
+}
+
+bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
+    if (anyCharacter) return true;
+    if (end >= 1 && (s[end - 1] == ' ' || s[end - 1] == '-')) return true;
+    // "–" (en dash) is E2 80 93.
+    return end >= 3 && s.compare(end - 3, 3, "\xE2\x80\x93") == 0;
+}
+
+/// Splits the text at its last "-" before the end of the lines: fills lines 2 … 6.
+int fillNameLines(std::array<std::string, 6>& lines, std::string name, const std::string& fullStop) {
+    if (name.empty()) {
+        for (int i = 1; i < 6; ++i) lines[static_cast<size_t>(i)].clear();
+        return 1;
+    }
+    int n = 6;
+    bool placed = false;
+    for (int i = 2; i <= 6; ++i) {
+        auto dash = name.find('-');
+        if (dash != std::string::npos) {
+            lines[static_cast<size_t>(i - 1)] = name.substr(0, dash);
+            name = name.substr(dash + 1);
+        } else {
+            lines[static_cast<size_t>(i - 1)] = name + fullStop;
+            n = i;
+            placed = true;
+            break;
+        }
+    }
+    if (placed)
+        for (int i = n + 1; i <= 6; ++i) lines[static_cast<size_t>(i - 1)].clear();
+    return n;
+}
+
+}  // namespace
+
+TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
+    TitleCardLayout out;
+    const std::string& lang = in.systemLanguage;
+    const LevelRecord& rec = *in.record;
+    const double W = in.contentWidth;
+
+    // Headline.
+    if (!in.isUserLevel) {
+        out.headline = texts.menuText(8) + " #" + std::to_string(in.position);
+    } else if (!in.userLevelAuthor.empty()) {
+        if (in.userLevelAuthor[0] == '#') {
+            out.headline = in.userLevelAuthor;
+            out.headline.erase(std::remove(out.headline.begin(), out.headline.end(), '#'), out.headline.end());
+        } else {
+            std::string pattern = texts.userLevelText(9);
+            auto at = pattern.find('#');
+            out.headline = at == std::string::npos ? pattern : pattern.substr(0, at) + in.userLevelAuthor + pattern.substr(at + 1);
+        }
+    } else {
+        out.headline = texts.userLevelText(1);
+    }
+
+    // First line: the first of "IN" and "UNDER" decides; under needs the language's words.
+    const Placement placement = placementOf(rec);
+    const bool isIn = placement == Placement::In;
+    std::string& first = out.lines[0];
+    first = texts.menuText(1);
+    if (isIn)
+        first = texts.menuText(2);
+    else if (placement == Placement::Under && !texts.morvelUnderData.empty())
+        first = texts.morvelUnderData[0];
+    if (in.isCatalogueBonus) out.setsOneStillFrame = true;
+    out.showCloneBands = rec.hasLine("clone");
+
+    bool rebreak = isJapanese(lang);
+    std::string variantWord;
+    if (!in.morvelIsVegan && in.morvelMod != "morvel") {
+        auto it = texts.shopTranslation.find(in.morvelMod);
+        variantWord = it != texts.shopTranslation.end() ? it->second : in.morvelMod;
+        first = changeMorvelForOtherWord(texts, first, variantWord);
+        rebreak = true;
+    }
+
+    std::string name = in.userNamePicture ? " " : rec.nameLine.name;
+    bool fullStop = !isChinese(lang) && !isKorean(lang) && !in.userNamePicture;
+    // Japanese ends a sentence with its own full stop.
+    const std::string stop = isJapanese(lang) ? "\xE3\x80\x82" : ".";
+
+    if (in.isCatalogueBonus) {
+        first = name;
+        name.clear();
+    } else if (!name.empty() && name[0] == '-') {
+        std::string rest = name.substr(1);
+        auto dash = rest.find('-');
+        if (dash != std::string::npos) {
+            first += " " + rest.substr(0, dash);
+            name = rest.substr(dash + 1);
+        } else {
+            first += " " + rest + (isChinese(lang) ? "" : stop);
+            name.clear();
+        }
+    }
+    out.usedLines = fillNameLines(out.lines, name, fullStop ? stop : "");
+    if (in.userNamePicture) out.namePictureLine = out.usedLines;
+
+    // Language rules.
+    int& n = out.usedLines;
+    if (isChinese(lang) && isIn) {
+        out.lines[0] = out.lines[1];
+        if (n >= 2 && n <= 4) {
+            for (int i = 2; i < n; ++i) out.lines[static_cast<size_t>(i - 1)] = out.lines[static_cast<size_t>(i)];
+            std::string phrase = texts.menuText(2);
+            if (!variantWord.empty()) phrase = changeMorvelForOtherWord(texts, phrase, variantWord);
+            out.lines[static_cast<size_t>(n - 1)] = phrase;
+        }
+    }
+    if (isKorean(lang)) {
+        const std::string& ending = isIn ? texts.putMorvelInEnd : texts.putMorvelOnEnd;
+        for (int i = 1; i <= 6; ++i) {
+            if (out.lines[static_cast<size_t>(i - 1)].empty()) {
+                out.lines[static_cast<size_t>(i - 1)] = ending;
+                n = i;
+                break;
+            }
+        }
+    }
+    if (in.morvelIsVegan)
+        for (auto& l : out.lines) l = veganizeText(texts, l);
+
+    if (in.isBill) {
+        out.headline = texts.menuText(9);
+        out.lines = {texts.menuText(10), texts.menuText(11), "", "", "", ""};
+        n = 2;
+    }
+
+    double headlineWidth = in.measureHeadline ? in.measureHeadline(out.headline) : 0;
+    out.headlineScale = headlineWidth > 0 ? cut((W - 40) / headlineWidth, 0.1, 0.5) : 0.5;
+    double headlineDrawn = headlineWidth * out.headlineScale;
+    out.linesX = W / 2 - cut(headlineDrawn / 2, 150, 1000);
+
+    if (rebreak && !isChinese(lang) && !isKorean(lang) && !isRussian(lang) && in.measureLine) {
+        std::string text;
+        for (const auto& l : out.lines)
+            if (!l.empty()) text += l + " ";
+        for (auto& l : out.lines) l.clear();
+        const double limit = 2 * (W / 2 - out.linesX) + 20;
+        const bool anyChar = isJapanese(lang);
+        for (int i = 1; i <= 6; ++i) {
+            auto ends = codePointEnds(text);
+            size_t chosen = 0, shortest = 0;
+            for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+                if (!endsWithBreak(text, *it, anyChar)) continue;
+                shortest = *it;
+                if (in.measureLine(text.substr(0, *it)) * in.titleLineScale < limit) {
+                    chosen = *it;
+                    break;
+                }
+            }
+            if (chosen == 0) chosen = shortest != 0 ? shortest : text.size();
+            out.lines[static_cast<size_t>(i - 1)] = text.substr(0, chosen);
+            // A break before a space must not start the next line with it.
+            text = text.substr(std::min(text.size(), text.find_first_not_of(' ', chosen)));
+            if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
+                n = std::max(i, 2);
+                break;
+            }
+            n = 6;
+        }
+    }
+
+    out.ruleWidth = cut(headlineDrawn, 300, 1000) - 6;
+    return out;
+}
+
+}  // namespace morvel::game

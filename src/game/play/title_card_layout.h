@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+
+#include "game/catalogue/level_record.h"
+
+namespace morvel::game {
+
+struct Texts;
+
+/// Everything the title card's wording depends on.
+struct TitleCardInput {
+    const LevelRecord* record = nullptr;
+    int position = 1;                 ///< play position (catalogue levels)
+    bool isBill = false;
+    bool isCatalogueBonus = false;
+    bool isUserLevel = false;
+    std::string userLevelAuthor;      ///< empty: no author
+    bool userNamePicture = false;     ///< the user level's hand-written name stands for the name
+    std::string systemLanguage = "en";
+    std::string morvelMod = "morvel";
+    bool morvelIsVegan = false;
+    double contentWidth = 384;
+    double titleLineScale = 0.5;      ///< the six name lines' scale (0.4 for zh, ru, ko)
+    /// Width in content units of `text` in the line font before scaling (made at 100 pt ×
+    /// factors); the headline likewise with `measureHeadline`.
+    std::function<double(const std::string&)> measureLine;
+    std::function<double(const std::string&)> measureHeadline;
+};
+
+/// The card's words and layout numbers.
+struct TitleCardLayout {
+    std::string headline;
+    double headlineScale = 0.5;
+    std::array<std::string, 6> lines;
+    int usedLines = 1;          ///< n
+    double linesX = 0;          ///< left edge of the lines
+    bool setsOneStillFrame = false;  ///< a bonus level wins after one still frame
+    bool showCloneBands = false;
+    int namePictureLine = 0;    ///< line (1 … 6) the user level name picture stands on, 0 none
+    double ruleWidth = 0;
+    double lineY(int i, double contentHeight) const { return contentHeight / 2 - 21.0 * usedLines + 42.0 * i - 20; }
+    double upperRuleY(double contentHeight) const { return lineY(1, contentHeight) - 40; }
+    double lowerRuleY(double contentHeight) const { return lineY(usedLines, contentHeight) + 45; }
+};
+
+/// The wording and line breaking of a level's title card.
+TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts);
+
+}  // namespace morvel::game

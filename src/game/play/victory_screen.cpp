@@ -1,0 +1,334 @@
+#include "game/play/victory_screen.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "base/log.h"
+#include "base/math.h"
+#include "game/play/title_card.h"
+#include "render/image.h"
+#include "scene/scene_renderer.h"
+
+namespace fs = std::filesystem;
+
+namespace morvel::game {
+
+namespace {
+
+const Color kFlash(1.0f, 0.98f, 0.98f);
+constexpr double kPhotoMargin = 50;   // the photograph leaves out 50 units left and right
+constexpr double kPhotoTopBottom = 150;
+
+/// The user's pictures folder (XDG), made when missing.
+std::string picturesFolder() {
+    const char* xdg = std::getenv("XDG_PICTURES_DIR");
+    const char* home = std::getenv("HOME");
+    fs::path dir = (xdg && *xdg) ? fs::path(xdg) : fs::path(home && *home ? home : "/tmp") / "Pictures";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir.string();
+}
+
+}  // namespace
+
+std::string victoryTagline(const Texts& texts, const LevelRecord& rec) {
+    std::string name = rec.nameLine.name;
+    std::replace(name.begin(), name.end(), '-', ' ');
+    const Placement placement = placementOf(rec);
+    const bool isIn = placement == Placement::In;
+    const bool under = placement == Placement::Under && !texts.morvelUnderData.empty();
+    if (texts.language == "ko") return name + " " + texts.menuText(isIn ? 4 : 3);
+    if (isIn) return texts.menuText(4) + " " + name;
+    if (under) return texts.morvelUnder(2) + " " + name;
+    return texts.menuText(3) + " " + name;
+}
+
+int nextLevelPosition(const Catalogue& c, const Progress& progress, int current, bool replayMode) {
+    const int last = c.playOrderLength();
+    const int normal = c.lastNormalLevel;
+    auto unfinished = [&](int p) { return !progress.finished(c.levelIdAt(p)); };
+    bool allRegularDone = true;
+    for (int p = 1; p <= normal; ++p)
+        if (unfinished(p)) allRegularDone = false;
+    int chosen = 0;
+    if (!replayMode) {
+        int found = 0;
+        for (int p = current; p <= last; ++p)
+            if (unfinished(p)) {
+                found = p;
+                break;
+            }
+        if (found != 0) {
+            if (current < normal && found > normal + 1) {
+                log("avoid");
+            } else if (!allRegularDone && found > normal) {
+                log("solve all before bonus");
+            } else {
+                chosen = found;
+            }
+        }
+        if (chosen == 0)
+            for (int p = 1; p <= last; ++p)
+                if (unfinished(p)) {
+                    chosen = p;
+                    break;
+                }
+    }
+    if (chosen == 0) chosen = current < last ? current + 1 : current;
+    return chosen;
+}
+
+void VictoryScreen::build(GameContext& ctx) {
+    const double W = ctx.W();
+    photoGroup_ = std::make_shared<scene::Group>();
+    photoGroup_->name = "photoGroup";
+    ctx.uiGroup->insert(photoGroup_);
+    title_ = std::make_shared<scene::TextNode>(ctx.fonts, "Morvel \xE2\x80\x93 The Game",
+                                               ctx.fontFace("font/AbhayaLibre-ExtraBold.ttf"), 36);
+    // The tagline carries the object's name: it takes the language's line font (Abhaya Libre
+    // Regular where that has the letters).
+    tagline_ = std::make_shared<scene::TextNode>(ctx.fonts, "Morvel on any object", ctx.fontFace(ctx.texts.lineFont), 26);
+    for (auto& t : {title_, tagline_}) {
+        t->xScale = t->yScale = 0.5;
+        t->tint = colors::salmon;
+        t->visible = false;
+        t->x = W / 2;
+        photoGroup_->insert(t);
+    }
+    auto picture = [&](const std::string& path, double size, double x) {
+        auto n = ctx.picture(path, size, size);
+        n->x = x;
+        n->y = -1000;
+        ctx.uiGroup->insert(n);
+        return n;
+    };
+    photoButton_ = picture("tex/photo_button.png", 100, W / 2);
+    photoButton_->name = "photoButton";
+    replay_ = picture("tex/replay.png", 70, 55);
+    arrow_ = picture("tex/arrow.png", 80, W - 50);
+    buttonText_ = std::make_shared<scene::TextNode>(ctx.fonts, "", ctx.fontFace("font/AbhayaLibre-Medium.ttf"), 40,
+                                                    600, render::TextAlign::Center);
+    buttonText_->xScale = buttonText_->yScale = 0.5;
+    buttonText_->x = W / 2;
+    buttonText_->y = -1000;
+    ctx.uiGroup->insert(buttonText_);
+    flash_ = std::make_shared<scene::RectNode>(W, ctx.H(), kFlash);
+    flash_->x = W / 2;
+    flash_->y = ctx.H() / 2;
+    flash_->alpha = 0;
+    ctx.uiGroup->insert(flash_);
+}
+
+void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& level, TitleCard& card) {
+    PlayState& play = ctx.play;
+    const double W = ctx.W(), H = ctx.H();
+    const LevelRecord* rec = ctx.currentRecord();
+    if (!rec) return;
+    if (play.editorIsActive) {
+        // A level tested from the editor goes back to the editor; the studio brings that.
+        return;
+    }
+    play.gameState = GameState::Victory;
+    play.veganVictory = false;
+    bool catalogue = !play.isPlayingUserLevel;
+    if (catalogue) {
+        if (ctx.currentLevelId() == ctx.catalogue.veganLevel) {
+            play.morvelIsVegan = true;
+            play.veganVictory = true;
+        }
+        advanceFrontierOnVictory(ctx.progress(), ctx.saved, play.currentLevelIndex);
+        markFinished(ctx.progress(), ctx.saved, play.currentLevelIndex);
+    }
+    if (ctx.hooks.victorySounds) ctx.hooks.victorySounds();
+
+    strip.setPanAndHandVisible(false);
+    auto lineNumber = [&](const char* kind, double fallback) {
+        const ModifierLine* l = rec->firstLine(kind);
+        return l ? l->number(0, fallback) : fallback;
+    };
+    double photoY = lineNumber("photoY", 0), photoS = lineNumber("photoS", 1), photoX = lineNumber("photoX", 0);
+    if (catalogue && ctx.currentLevelId() == ctx.catalogue.billLevel && !ctx.prizeEnabled) photoY = -220;
+
+    // Zoom so that the object sits in the middle of the photograph.
+    double s = ctx.stageScale * photoS;
+    Vec2 object = level.levelImage ? Vec2{level.levelImage->x, level.levelImage->y} : Vec2{0, 0};
+    ctx.stageScale = s;
+    ctx.stageOffsetX = -object.x * s + W / 2 + photoX;
+    ctx.stageOffsetY = -object.y * s + H / 2 + 30 + photoY;
+    ctx.gameGroup->xScale = ctx.gameGroup->yScale = s;
+    ctx.gameGroup->x = ctx.stageOffsetX;
+    ctx.gameGroup->y = ctx.stageOffsetY;
+
+    const double photoW = W - 2 * kPhotoMargin, photoH = H - 2 * kPhotoTopBottom;
+    render::Image shot;
+    scene::SceneRenderer sr;
+    const double scale = ctx.screen.deviceScale();
+    ctx.background->fill = ctx.backgroundColor;
+    if (ctx.renderer) {
+        scene::Rect area;
+        area.add(Vec2{kPhotoMargin, kPhotoTopBottom});
+        area.add(Vec2{W - kPhotoMargin, H - kPhotoTopBottom});
+        sr.capture(*ctx.root, *ctx.renderer, area, static_cast<int>(std::lround(photoW * scale)),
+                   static_cast<int>(std::lround(photoH * scale)), shot);
+    }
+    strip.setPanAndHandVisible(true);
+
+    if (photo_) photo_->removeSelf();
+    photo_ = std::make_shared<scene::ImageNode>(ctx.renderer && !shot.empty() ? ctx.renderer->createTexture(shot) : nullptr,
+                                                photoW, photoH, "photograph");
+    photo_->name = "photograph";
+    const double top = 50 + 0.3 * ctx.device.safeAreaTop;
+    photo_->x = W / 2;
+    photo_->y = top + photoH / 2;
+    photoGroup_->insertAt(0, photo_);
+    ctx.tweens.cancelAll(photo_);
+    title_->x = W / 2;
+    title_->y = top + 30;
+    title_->visible = true;
+    title_->toFront();
+    tagline_->x = W / 2;
+    tagline_->y = title_->y + 18;
+    ctx.tweens.cancelAll(title_);
+    ctx.tweens.cancelAll(tagline_);
+
+    std::string tagline = victoryTagline(ctx.texts, *rec);
+    std::string title = "Morvel \xE2\x80\x93 The Game";
+    card.setGradientColours(false);
+    if (play.morvelIsVegan && !play.veganVictory) {
+        title = "Carrot \xE2\x80\x93 The Game";
+        tagline = veganizeText(ctx.texts, tagline);
+        card.setGradientColours(true);
+    } else if (ctx.saved.morvelMod != "morvel") {
+        const std::string& word = ctx.texts.shopName(ctx.saved.morvelMod);
+        title = changeMorvelForOtherWord(ctx.texts, title, word);
+        tagline = changeMorvelForOtherWord(ctx.texts, tagline, word);
+    }
+    title_->text = title;
+    tagline_->text = tagline;
+    double tw = tagline_->width();
+    tagline_->xScale = tagline_->yScale = tw > 0 ? cut((W - 110) / tw, 0.1, 0.5) : 0.5;
+    tagline_->visible = true;
+    photoGroup_->toFront();
+
+    // The photograph with its words, at the screen's own resolution, for sharing.
+    photoPath_.clear();
+    if (ctx.renderer) {
+        render::Image saved;
+        scene::Rect area;
+        area.add(Vec2{W / 2 - photoW / 2, top});
+        area.add(Vec2{W / 2 + photoW / 2, top + photoH});
+        if (sr.capture(*photoGroup_, *ctx.renderer, area, static_cast<int>(std::lround(photoW * scale)),
+                       static_cast<int>(std::lround(photoH * scale)), saved)) {
+            std::string path = ctx.storage.tempPath("img.jpg");
+            if (render::saveJpeg(path, saved, 92)) photoPath_ = path;
+        }
+    } else {
+        log("win: no photograph in a run that draws nothing");
+    }
+
+    card.showBehindPhotograph();
+    if (frame_) frame_->removeSelf();
+    frame_ = std::make_shared<scene::RectNode>(photoW + 9, photoH + 9, colors::transparent);
+    frame_->stroke = colors::white;
+    frame_->strokeWidth = 3;
+    frame_->x = photo_->x;
+    frame_->y = photo_->y;
+    frame_->name = "photoFrame";
+    ctx.uiGroup->insert(frame_);
+
+    strip.park(ctx);
+    if (ctx.hooks.hideTweetPictures) ctx.hooks.hideTweetPictures();
+
+    const double buttonsY = top + photoH + 85;
+    photoButton_->y = buttonsY;
+    photoButton_->xScale = photoButton_->yScale = 1;
+    pressed_ = false;
+    buttonText_->y = buttonsY + 50;
+    buttonText_->text = "";
+    arrow_->y = buttonsY;
+    replay_->y = buttonsY;
+    replay_->visible = false;
+    for (auto& n : {photoButton_, arrow_}) {
+        n->visible = true;
+        n->toFront();
+    }
+    buttonText_->visible = true;
+    buttonText_->toFront();
+
+    flash_->toFront();
+    flash_->alpha = 1;
+    ctx.tweens.cancelAll(flash_);
+    ctx.tweens.to(flash_, {{scene::TweenProp::Alpha, 0}}, 1500, 0, scene::Easing::OutSine);
+    shown_ = true;
+}
+
+bool VictoryScreen::onTouch(GameContext& ctx, bool began, bool moved, bool ended, double x, double y) {
+    if (ctx.play.gameState != GameState::Victory) return false;
+    double d = len(x, y, photoButton_->x, photoButton_->y);
+    if (began && d < 50) {
+        pressed_ = true;
+        photoButton_->xScale = photoButton_->yScale = 0.95;
+    } else if (moved && pressed_ && d > 50) {
+        pressed_ = false;
+        photoButton_->xScale = photoButton_->yScale = 1;
+    } else if (ended && flash_->alpha < 0.8) {
+        if (pressed_) {
+            pressed_ = false;
+            photoButton_->xScale = photoButton_->yScale = 1;
+            openSharePopup(ctx);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void VictoryScreen::openSharePopup(GameContext& ctx) {
+    if (photoPath_.empty()) {
+        log("share: no photograph to share");
+        return;
+    }
+    const Texts& t = ctx.texts;
+    std::string source = photoPath_;
+    ctx.alerts.show({t.shareTextAt(1), t.shareTextAt(2), {t.shareTextAt(3), t.cancelLabel.empty() ? "Cancel" : t.cancelLabel},
+                     [&ctx, source](int button) {
+                         if (button != 1) return;
+                         char stamp[32];
+                         std::time_t now = std::time(nullptr);
+                         std::tm local{};
+                         localtime_r(&now, &local);
+                         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+                         fs::path dest = fs::path(picturesFolder()) / (std::string("Morvel-") + stamp + ".jpg");
+                         std::error_code ec;
+                         fs::copy_file(source, dest, fs::copy_options::overwrite_existing, ec);
+                         std::string where = ec ? ec.message() : dest.string();
+                         log("_savePhoto", where);
+                         std::string msg = ctx.texts.shareTextAt(ec ? 5 : 4);
+                         auto at = msg.find('#');
+                         if (at != std::string::npos) msg.replace(at, 1, where);
+                         ctx.alerts.show({ctx.texts.shareTextAt(1), msg, {"OK"}, nullptr});
+                     }});
+}
+
+void VictoryScreen::clearForTitleCard(GameContext& ctx) {
+    const double W = ctx.W();
+    for (auto& n : {photoButton_, replay_, arrow_}) n->visible = false;
+    buttonText_->visible = false;
+    auto slideOut = [&](scene::NodePtr node, bool removeAfter) {
+        if (!node) return;
+        std::weak_ptr<scene::Node> weak = node;
+        ctx.tweens.to(node, {{scene::TweenProp::X, -W / 2}}, 500, 10, scene::Easing::InBack, [weak, removeAfter] {
+            if (auto n = weak.lock(); n && removeAfter) n->removeSelf();
+        });
+    };
+    slideOut(photo_, true);
+    slideOut(frame_, true);
+    photo_.reset();
+    frame_.reset();
+    if (title_->visible) slideOut(title_, false);
+    if (tagline_->visible) slideOut(tagline_, false);
+    shown_ = false;
+}
+
+}  // namespace morvel::game

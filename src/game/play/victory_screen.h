@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include "game/context/game_context.h"
+#include "game/play/level_scene.h"
+#include "game/play/strip.h"
+#include "scene/rect_node.h"
+#include "scene/text_node.h"
+
+namespace morvel::game {
+
+class TitleCard;
+
+/// The framed photograph of a won level with the game's title and a tagline, the photo
+/// button, replay and next arrow, and the camera flash.
+class VictoryScreen {
+public:
+    void build(GameContext& ctx);
+    /// Records the win, zooms onto the object, takes and saves the photograph, shows it.
+    void win(GameContext& ctx, Strip& strip, const LevelObjects& level, TitleCard& card);
+    /// Touches while "victory": the photo button and the tap that goes on. True when the
+    /// tap asks for the next level (the caller loads it).
+    bool onTouch(GameContext& ctx, bool began, bool moved, bool ended, double x, double y);
+    /// The next title card: the photograph slides out and is removed.
+    void clearForTitleCard(GameContext& ctx);
+
+    const std::string& titleText() const { return title_->text; }
+    const std::string& taglineText() const { return tagline_->text; }
+    const std::string& photoPath() const { return photoPath_; }
+    bool shown() const { return shown_; }
+
+private:
+    void openSharePopup(GameContext& ctx);
+
+    scene::GroupPtr photoGroup_;
+    scene::ImageNodePtr photo_;
+    scene::RectNodePtr frame_;
+    scene::TextNodePtr title_, tagline_, buttonText_;
+    scene::ImageNodePtr photoButton_, replay_, arrow_;
+    scene::RectNodePtr flash_;
+    std::string photoPath_;
+    bool pressed_ = false;
+    bool shown_ = false;
+};
+
+/// The level after a won catalogue level (the tap on the victory screen).
+int nextLevelPosition(const Catalogue& catalogue, const Progress& progress, int current, bool replayMode);
+
+/// The tagline: the item word, on/in/under and the name.
+std::string victoryTagline(const Texts& texts, const LevelRecord& record);
+
+}  // namespace morvel::game

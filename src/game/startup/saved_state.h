@@ -1,0 +1,94 @@
+#pragma once
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "base/rng.h"
+#include "game/catalogue/catalogue.h"
+#include "platform/game_service.h"
+#include "platform/storage.h"
+
+namespace morvel::game {
+
+/// Where the frontier hides in the decoy array of "qBinNew.json" (and the old "qBin.json"):
+/// slot kProgressSlot holds (value + kSlotOffset) × kSlotFactor. The factor and offset keep
+/// every encoded id inside the 0 … 2000 range of the decoy numbers around it.
+constexpr int kProgressSlot = 427;
+constexpr int kSlotOffset = 13;
+constexpr int kSlotFactor = 5;
+constexpr int kDecoySize = 1000;
+constexpr int kFinishedFlags = 1000;
+/// The version a first run records.
+constexpr double kAppVersion = 2.22;
+
+int encodeSlot(int value);
+/// The value hidden in a raw slot number.
+int decodeSlot(long long raw);
+
+/// The progress store: the frontier and the finished flags.
+struct Progress {
+    int lastLevelRel = 0;  ///< level id of the furthest unlocked level (saved)
+    int lastLevelAbs = 1;  ///< its play position, always derived by calcLastLevelAbs
+    std::array<bool, kFinishedFlags> finishedLevels{};  ///< index = level id - 1
+    std::vector<int> decoy;  ///< the 1000 numbers written to "qBinNew.json"
+
+    bool finished(int levelId) const {
+        return levelId >= 1 && levelId <= kFinishedFlags && finishedLevels[static_cast<size_t>(levelId - 1)];
+    }
+    int finishedCount() const;
+};
+
+/// Every saved value of the main game, with its default.
+struct SavedState {
+    Progress progress;
+    int morvelCount = 0;
+    nlohmann::json firstAppVersion;  ///< null (absent), the string "2.0" or the number 2.22
+    bool useGPGS = true;
+    bool soundOn = true;
+    bool vibraOn = true;
+    int darkModeMode = 0;
+    int skinColor = 2;
+    std::vector<std::string> handAccessoires;
+    std::vector<std::string> unlockedHandAccessoires;
+    std::string morvelMod = "morvel";
+    bool didResetFile = false;  ///< "didReset.json" holds true
+
+    bool isFirstRun = false;    ///< this run wrote "firstAppV.json"
+    bool didFakeReset = false;  ///< the fake reset was used since this launch (never read from disk)
+};
+
+/// The services progress saving touches.
+struct ProgressContext {
+    const platform::Storage& storage;
+    const Catalogue& catalogue;
+    platform::GameService& gameService;
+};
+
+/// Leaderboard the finished-levels count goes to (a build setting on the phones).
+extern const char* const kLeaderboardId;
+
+/// Loads every saved file in start-up order with its default, migrating "qBin.json".
+void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue, Rng& rng, SavedState& out);
+/// Position of the frontier's level id; 1 (with a log line) when the play order lacks it.
+void calcLastLevelAbs(const Catalogue& catalogue, Progress& progress);
+/// The start position of a launch, before the bonus rule.
+int chooseStartPosition(const Catalogue& catalogue, const Progress& progress);
+/// Bonus levels wait until every regular level is finished.
+int applyBonusRule(const Catalogue& catalogue, const Progress& progress, int startPosition);
+
+/// The frontier after a catalogue level at currentLevelIndex was won.
+void advanceFrontierOnVictory(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
+/// The frontier when a title card is first touched at currentLevelIndex.
+void advanceFrontierOnTitleCard(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
+/// The frontier when the level picker opens or steps (memory only).
+void advanceFrontierInPicker(const Catalogue& catalogue, SavedState& state, int currentLevelIndex);
+/// The level at currentLevelIndex is finished: flag, "flev.json", leaderboard.
+void markFinished(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
+/// Forgets progress in memory for the rest of the run; returns the position to load (1).
+int fakeReset(const ProgressContext& ctx, SavedState& state);
+
+/// Writes "count.json" with the strips handed out so far.
+void saveMorvelCount(const platform::Storage& storage, const SavedState& state);
+
+}  // namespace morvel::game
