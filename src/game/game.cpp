@@ -153,7 +153,7 @@ void Game::wireHooks() {
     ctx.hooks.resetMenuForLevel = [this] { menu_.resetForLevel(*ctx_); };
     ctx.hooks.victorySounds = [this] { sounds_.victory(*ctx_); };
     ctx.hooks.simulatorWin = [this] {
-        GameState s = ctx_->play.gameState;
+        GameState s = ctx_->play.gameState();
         if (s == GameState::Playing || s == GameState::Holding) declareVictory();
     };
 }
@@ -229,9 +229,10 @@ void Game::handleContacts() {
 
 void Game::offScreenRule() {
     GameContext& ctx = *ctx_;
-    if (ctx.play.gameState != GameState::Playing || strip_.segmentOneRotationFixed(ctx)) return;
+    if (ctx.play.gameState() != GameState::Playing || strip_.segmentOneRotationFixed(ctx)) return;
     Vec2 p = ctx.world.position(strip_.segment(4));
-    double sx = ctx.stageOffsetX + ctx.stageScale * p.x, sy = ctx.stageOffsetY + ctx.stageScale * p.y;
+    Vec2 s = ctx.stage.toScreen(p);
+    const double sx = s.x, sy = s.y;
     // No limit at the top: a strip thrown high comes back down.
     if (sx > ctx.W() + 30 || sy > ctx.H() + 30 || sx < -35) {
         ctx.play.morvelIsVegan = false;
@@ -248,11 +249,11 @@ void Game::victoryRule() {
         return std::abs(v.x) + std::abs(v.y);
     };
     double threshold = play.weightlessField ? 6 : 3;
-    if (speed(1) + speed(Strip::kSegments) < threshold && play.gameState == GameState::Playing) {
+    if (speed(1) + speed(Strip::kSegments) < threshold && play.gameState() == GameState::Playing) {
         play.stillFrames++;
         log("v", play.stillFrames);
         if (play.stillFrames >= play.stillFramesNeeded || play.brokenStillRuns >= 3) declareVictory();
-    } else if (play.gameState == GameState::Playing) {
+    } else if (play.gameState() == GameState::Playing) {
         if (play.stillFrames != 0) {
             play.brokenStillRuns++;
             log("WARNING: no second vFrame");
@@ -265,7 +266,7 @@ void Game::declareVictory() {
     GameContext& ctx = *ctx_;
     if (!strip_.anySegmentStatic(ctx)) strip_.setLinearDamping(ctx, 100);
     log("VICTORY");
-    ctx.play.gameState = GameState::None;
+    ctx.play.setGameState(GameState::None, "victory rule");
     ctx.timers.after(500, [this] { victory_.win(*ctx_, strip_, level_, titleCard_); });
 }
 
@@ -288,7 +289,7 @@ void Game::onTouch(TouchPhase phase, double x, double y) {
     ctx.play.touchedOnce = true;
     if (began) {
         strip_.fingerDown(ctx);
-        if (ctx.play.gameState == GameState::Hack) titleCard_.dismiss(ctx);
+        if (ctx.play.gameState() == GameState::Hack) titleCard_.dismiss(ctx);
         victory_.onTouch(ctx, true, false, false, x, y);
         menu_.touchBegan(ctx, x, y);
     } else if (moved) {

@@ -47,14 +47,14 @@ protected:
 };
 
 TEST_F(GameFlowTest, TheCoverFadesInAndTheStripComes200MsAfterTheTouch) {
-    EXPECT_EQ(ctx().play.gameState, GameState::Hack);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Hack);
     EXPECT_TRUE(logging::tagInstalled());
     frames(30);  // 500 ms: the cover has faded to 0.4 (400 ms after a 10 ms wait)
     EXPECT_NEAR(game->titleCard().cover()->alpha, 0.4, 1e-9);
     int strips = 0;
     ctx().hooks.newMorvel = [&] { ++strips; };
     game->onTouch(TouchPhase::Began, 100, 100);
-    EXPECT_EQ(ctx().play.gameState, GameState::None);
+    EXPECT_EQ(ctx().play.gameState(), GameState::None);
     EXPECT_EQ(game->titleCard().cover()->alpha, 0);
     EXPECT_FALSE(game->titleCard().gradient()->visible);
     frames(11);  // 183 ms
@@ -74,7 +74,7 @@ TEST_F(GameFlowTest, AnOpenAlertTakesTheTouchAndAnswersWithTheButtonHit) {
     game->onTouch(TouchPhase::Began, ctx().W() / 2, ctx().H() / 2 - 200);  // outside the buttons
     game->onTouch(TouchPhase::Ended, ctx().W() / 2, ctx().H() / 2 - 200);
     EXPECT_EQ(answer, 0);
-    EXPECT_EQ(ctx().play.gameState, GameState::Hack) << "the card stays: the alert took the touch";
+    EXPECT_EQ(ctx().play.gameState(), GameState::Hack) << "the card stays: the alert took the touch";
     // Find the second button by its place: the overlay lays two buttons side by side at the
     // bottom of the box.
     double bx = ctx().W() / 2 + 60;
@@ -94,7 +94,7 @@ TEST_F(GameFlowTest, FakeResetGoesBackToTheFirstLevelAndSavesNothingMore) {
     EXPECT_EQ(ctx().play.currentLevelIndex, 1);
     EXPECT_EQ(ctx().saved.progress.lastLevelAbs, 1);
     EXPECT_TRUE(ctx().saved.didFakeReset);
-    EXPECT_EQ(ctx().play.gameState, GameState::Hack);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Hack);
     EXPECT_EQ(ctx().storage.readJson("didReset.json"), nlohmann::json(true));
 }
 

@@ -79,7 +79,7 @@ TEST_F(LevelSceneTest, StillFramesNeededFollowTheLastOfFrictionAndTolerance) {
     for (auto c : cases) {
         load(*ctx, c.position);
         EXPECT_EQ(ctx->play.stillFramesNeeded, c.expected) << "position " << c.position;
-        EXPECT_EQ(ctx->play.gameState, GameState::Loading);
+        EXPECT_EQ(ctx->play.gameState(), GameState::Loading);
     }
 }
 
@@ -99,14 +99,14 @@ TEST_F(LevelSceneTest, StageTransformFromScalePlusYAndLeft) {
         auto ctx = context(c.device, records({rec(1, c.record)}));
         load(*ctx, 1);
         const double H = ctx->H();
-        EXPECT_DOUBLE_EQ(ctx->stageScale, c.s) << c.record;
-        EXPECT_DOUBLE_EQ(ctx->stageOffsetX, c.ox) << c.record;
-        EXPECT_DOUBLE_EQ(ctx->stageOffsetY, (1 - c.s) * H / 2 + 30 + c.oyExtra) << c.record;
+        EXPECT_DOUBLE_EQ(ctx->stage.scale(), c.s) << c.record;
+        EXPECT_DOUBLE_EQ(ctx->stage.offsetX(), c.ox) << c.record;
+        EXPECT_DOUBLE_EQ(ctx->stage.offsetY(), (1 - c.s) * H / 2 + 30 + c.oyExtra) << c.record;
         EXPECT_DOUBLE_EQ(ctx->gameGroup->x, c.ox);
     }
     auto fit = context("iphone", records({rec(1, R"([["A", 290, 60, 200, "fitY"]])")}));
     load(*fit, 1);
-    EXPECT_DOUBLE_EQ(fit->stageScale, 0.9 + (fit->H() - 831) * 0.00115);
+    EXPECT_DOUBLE_EQ(fit->stage.scale(), 0.9 + (fit->H() - 831) * 0.00115);
 }
 
 TEST_F(LevelSceneTest, PicturesStandAtTheRecordPlaceWithATracedBody) {

@@ -29,7 +29,7 @@ protected:
         frames(10);
         tap(200, 300);  // the title card goes; the hand brings the strip
         frames(20);
-        ASSERT_EQ(ctx().play.gameState, GameState::Holding);
+        ASSERT_EQ(ctx().play.gameState(), GameState::Holding);
     }
     void TearDown() override {
         game.reset();
@@ -89,13 +89,13 @@ TEST_F(PauseMenuRulesTest, TheSkipHintSlidesInEveryThirtySecondsAndALevelLoadSto
 
 TEST_F(PauseMenuRulesTest, TheMenuPausesNeitherTheWorldNorTheFrames) {
     tapInfoButton();
-    ASSERT_EQ(ctx().play.gameState, GameState::Menu);
+    ASSERT_EQ(ctx().play.gameState(), GameState::Menu);
     const int frameCount = ctx().play.levelFrameCount;
     const Vec2 before = ctx().world.position(game->strip().segment(4));
     frames(30);
     EXPECT_EQ(ctx().play.levelFrameCount, frameCount + 30);
     EXPECT_NE(ctx().world.position(game->strip().segment(4)).y, before.y) << "the hand still brings the strip";
-    EXPECT_EQ(ctx().play.gameState, GameState::Menu);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Menu);
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ protected:
         game->startUp();
         tap(10);
         frames(60);  // the hand brings the strip and arrives
-        ASSERT_EQ(ctx().play.gameState, GameState::Holding);
+        ASSERT_EQ(ctx().play.gameState(), GameState::Holding);
         game->onTouch(TouchPhase::Began, 200, 300);  // releases the strip
-        ASSERT_EQ(ctx().play.gameState, GameState::Playing);
+        ASSERT_EQ(ctx().play.gameState(), GameState::Playing);
     }
 
     GameContext& ctx() { return game->context(); }

@@ -18,7 +18,7 @@ protected:
     int framesUntilVictory(int limit) {
         for (int i = 1; i <= limit; ++i) {
             game->frame();
-            if (ctx().play.gameState != GameState::Playing) return i;
+            if (ctx().play.gameState() != GameState::Playing) return i;
         }
         return -1;
     }
@@ -29,10 +29,10 @@ TEST_F(PlayRulesTest, AStripAtRestOnTheObjectWinsAfterTwoStillFramesAndShowsTheP
     layStrip(270, 192);
     int f = framesUntilVictory(240);
     ASSERT_GT(f, 0);
-    EXPECT_EQ(ctx().play.gameState, GameState::None);
+    EXPECT_EQ(ctx().play.gameState(), GameState::None);
     EXPECT_EQ(ctx().play.stillFrames, 2);
     frames(31);  // 500 ms later
-    EXPECT_EQ(ctx().play.gameState, GameState::Victory);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Victory);
     EXPECT_TRUE(ctx().saved.progress.finished(9));
 }
 
@@ -63,7 +63,7 @@ TEST_F(PlayRulesTest, ThreeBrokenStillRunsWinAtTheNextStillFrame) {
     addTable(250, 370, 200);
     layStrip(270, 192);
     int broken = 0;
-    for (int i = 0; i < 600 && ctx().play.gameState == GameState::Playing; ++i) {
+    for (int i = 0; i < 600 && ctx().play.gameState() == GameState::Playing; ++i) {
         game->frame();
         // Each time a still run starts, nudge the strip so the run breaks, three times over.
         if (ctx().play.stillFrames == 1 && broken < 3) {
@@ -71,7 +71,7 @@ TEST_F(PlayRulesTest, ThreeBrokenStillRunsWinAtTheNextStillFrame) {
             ++broken;
         }
     }
-    EXPECT_EQ(ctx().play.gameState, GameState::None);
+    EXPECT_EQ(ctx().play.gameState(), GameState::None);
     EXPECT_EQ(ctx().play.brokenStillRuns, 3);
     EXPECT_EQ(ctx().play.stillFrames, 1) << "one still frame is enough after three broken runs";
 }
@@ -82,17 +82,17 @@ TEST_F(PlayRulesTest, AStripThrownAboveTheTopIsNotReplacedButOffTheSidesItIs) {
     for (int i = 1; i <= Strip::kSegments; ++i) world().setLinearVelocity(game->strip().segment(i), {0, -300});
     frames(30);
     EXPECT_EQ(ctx().saved.morvelCount, count);
-    EXPECT_EQ(ctx().play.gameState, GameState::Playing);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Playing);
 
     layStrip(ctx().W() + 40, 200);  // off the right edge
     frames(1);
     EXPECT_EQ(ctx().saved.morvelCount, count + 1);
-    EXPECT_EQ(ctx().play.gameState, GameState::Holding);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Holding);
 
     game->onTouch(TouchPhase::Ended, 200, 300);
     frames(60);
     game->onTouch(TouchPhase::Began, 200, 300);
-    ASSERT_EQ(ctx().play.gameState, GameState::Playing);
+    ASSERT_EQ(ctx().play.gameState(), GameState::Playing);
     layStrip(-120, 200);  // off the left edge (segment 4 left of −35)
     frames(1);
     EXPECT_EQ(ctx().saved.morvelCount, count + 2);

@@ -61,7 +61,7 @@ TrialResult drive(game::Game& g, const std::vector<game::ScriptEvent>& events, i
             Vec2 p = ctx.world.position(g.strip().segment(4));
             r.closest = std::min(r.closest, len(p.x, p.y, img->x, img->y));
         }
-        if (play.gameState == game::GameState::Victory) {
+        if (play.gameState() == game::GameState::Victory) {
             r.won = true;
             r.victoryFrame = frame;
             r.stateHash = std::to_string(ctx.world.stateHash());
@@ -154,7 +154,7 @@ TrialResult replayScript(const RunSettings& settings, const std::string& text, s
     game::Game g(optionsFor(settings, script.startPosition, script.seed.value_or(1)), nullptr);
     g.startUp();
     TrialResult r = drive(g, script.events, std::max(script.lastFrame(), 1), false);
-    r.won = g.context().play.gameState == game::GameState::Victory;
+    r.won = g.context().play.gameState() == game::GameState::Victory;
     if (r.won && r.stateHash.empty()) r.stateHash = std::to_string(g.context().world.stateHash());
     return r;
 }

@@ -9,7 +9,7 @@ nlohmann::json Game::stateDump() const {
     nlohmann::json j;
     const LevelRecord* rec = ctx.currentRecord();
     j["frame"] = ctx.frameCount;
-    j["gameState"] = gameStateName(ctx.play.gameState);
+    j["gameState"] = gameStateName(ctx.play.gameState());
     j["currentLevelIndex"] = ctx.play.currentLevelIndex;
     j["levelId"] = ctx.play.isPlayingUserLevel ? 0 : ctx.currentLevelId();
     j["levelName"] = rec ? rec->nameLine.name : "";
@@ -28,8 +28,8 @@ nlohmann::json Game::stateDump() const {
     j["contentWidth"] = ctx.W();
     j["contentHeight"] = ctx.H();
     j["scaleMode"] = ctx.screen.scaleMode == platform::ScaleMode::Letterbox ? "letterbox" : "zoomEven";
-    j["stageScale"] = ctx.stageScale;
-    j["stageOffset"] = {ctx.stageOffsetX, ctx.stageOffsetY};
+    j["stageScale"] = ctx.stage.scale();
+    j["stageOffset"] = {ctx.stage.offsetX(), ctx.stage.offsetY()};
     j["stillFramesNeeded"] = ctx.play.stillFramesNeeded;
     j["levelFrameCount"] = ctx.play.levelFrameCount;
     j["replayMode"] = ctx.play.replayMode;
@@ -41,7 +41,7 @@ nlohmann::json Game::stateDump() const {
                       {"usedLines", titleCard_.layout().usedLines},
                       {"headlineFont", titleCard_.headlineFont()},
                       {"lineFont", titleCard_.lineFont()},
-                      {"visible", ctx.play.gameState == GameState::Hack}};
+                      {"visible", ctx.play.gameState() == GameState::Hack}};
     if (const platform::Alert* a = ctx.alerts.current())
         j["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
     else
@@ -64,7 +64,7 @@ nlohmann::json Game::stateDump() const {
     j["handTarget"] = {strip_.handTarget().x, strip_.handTarget().y};
     j["panAngle"] = ctx.world.angleDeg(strip_.panBody());
     j["panPictureRotation"] = strip_.panPictureRotation();
-    if (play.gameState == GameState::Victory)
+    if (play.gameState() == GameState::Victory)
         j["victory"] = {{"title", victory_.titleText()}, {"tagline", victory_.taglineText()}, {"photo", victory_.photoPath()}};
     else
         j["victory"] = nullptr;

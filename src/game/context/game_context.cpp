@@ -39,6 +39,7 @@ GameContext::GameContext(platform::DeviceProfile device_, const std::string& bun
     background->x = screen.contentWidth / 2;
     background->y = screen.contentHeight / 2;
     background->name = "background";
+    stage = Stage(gameGroup);
     root->insert(background);
     root->insert(gameGroup);
     root->insert(titleGroup);

@@ -7,6 +7,7 @@
 #include "base/rng.h"
 #include "game/catalogue/catalogue.h"
 #include "game/context/game_state.h"
+#include "game/context/stage.h"
 #include "game/startup/saved_state.h"
 #include "game/catalogue/texts.h"
 #include "physics/world.h"
@@ -126,8 +127,8 @@ struct GameContext {
     scene::GroupPtr uiGroup;
     scene::GroupPtr alertGroup;
     Color backgroundColor = colors::white;
-    double stageScale = 1;
-    double stageOffsetX = 0, stageOffsetY = 0;
+    /// The stage group's zoom and offset; its only writer.
+    Stage stage{nullptr};
 
     /// The exit alert's "Close game" was chosen: the app ends after this frame.
     bool quitRequested = false;

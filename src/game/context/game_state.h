@@ -12,6 +12,10 @@ enum class GameState { None, Loading, Hack, Holding, Playing, Menu, Victory, Sho
 /// The state's name as the dump and the log show it ("hack", "holding", ...).
 const char* gameStateName(GameState s);
 
+/// Whether the play state machine knows the step from `from` to `to`. Loading a level and
+/// bringing a new strip are allowed from any state; the rest follows the game's table.
+bool isKnownTransition(GameState from, GameState to);
+
 /// Device flags decided while the catalogue loads.
 struct DeviceFlags {
     bool android = false;
@@ -23,7 +27,12 @@ struct DeviceFlags {
 
 /// Run-time globals of play that several modules share. Plain data: a test makes a fresh one.
 struct PlayState {
-    GameState gameState = GameState::None;
+    /// The play state machine's state; it changes only through `setGameState`.
+    GameState gameState() const { return gameState_; }
+    /// Moves the state machine on; `why` names the event for the log. A step the table does
+    /// not know is logged as a warning (and still taken: the caller decided).
+    void setGameState(GameState to, const char* why);
+
     int currentLevelIndex = 1;  ///< play position of the level on screen
     bool replayMode = false;
     int levelFrameCount = 0;
@@ -63,6 +72,9 @@ struct PlayState {
     int atEditorLevel = 0;
     std::optional<LevelRecord> actualUserLevelData;
     std::string currentUserLevelAuthor;
+
+private:
+    GameState gameState_ = GameState::None;
 };
 
 }  // namespace morvel::game

@@ -242,9 +242,9 @@ void PauseMenu::colourForDarkMode(GameContext& ctx) {
 void PauseMenu::open(GameContext& ctx) {
     PlayState& play = ctx.play;
     colourForDarkMode(ctx);
-    if (play.gameState == GameState::Playing || play.gameState == GameState::Holding) {
-        play.stateBeforeMenu = play.gameState;
-        play.gameState = GameState::Menu;
+    if (play.gameState() == GameState::Playing || play.gameState() == GameState::Holding) {
+        play.stateBeforeMenu = play.gameState();
+        play.setGameState(GameState::Menu, "info button");
         menu_->visible = true;
         play.pickedLevelIndex = play.currentLevelIndex;
         ctx.tweens.cancelAll(infoButton_);
@@ -319,14 +319,14 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
     play.holdingUpValCounter = 0;
 
     // Closing: the touch is judged 10 ms later, after every control had its say.
-    if (play.gameState == GameState::Menu) {
-        play.gameState = GameState::None;
+    if (play.gameState() == GameState::Menu) {
+        play.setGameState(GameState::None, "menu tap judged");
         ctx.timers.after(10, [this, &ctx] {
             PlayState& p = ctx.play;
             if (!p.menuHandledTouch) {
                 close(ctx, false);
             } else {
-                p.gameState = GameState::Menu;
+                p.setGameState(GameState::Menu, "a menu control took the tap");
                 p.menuHandledTouch = false;
             }
             ctx.tweens.cancelAll(infoButton_);
@@ -437,7 +437,7 @@ void PauseMenu::slideHint(GameContext& ctx, const scene::TextNodePtr& hint, doub
 
 void PauseMenu::hintsRule(GameContext& ctx) {
     const PlayState& play = ctx.play;
-    const bool live = play.gameState == GameState::Playing || play.gameState == GameState::Holding;
+    const bool live = play.gameState() == GameState::Playing || play.gameState() == GameState::Holding;
     if (!play.isPlayingUserLevel && live && play.levelFrameCount % 1800 == 0) {
         slideHint(ctx, skipHint_, 500, 3500, false);
         flashInfoButton(ctx);
@@ -471,7 +471,7 @@ void PauseMenu::badgeWobbleRule(GameContext& ctx) {
 
 void PauseMenu::close(GameContext& ctx, bool rotateAtOnce) {
     PlayState& play = ctx.play;
-    play.gameState = play.stateBeforeMenu;
+    play.setGameState(play.stateBeforeMenu, "menu closed");
     menu_->visible = false;
     if (rotateAtOnce) {
         ctx.tweens.cancelAll(infoButton_);
@@ -492,7 +492,7 @@ bool PauseMenu::backKey(GameContext& ctx) {
         ctx.alerts.dismiss();
         return true;
     }
-    switch (play.gameState) {
+    switch (play.gameState()) {
         case GameState::Menu:
             close(ctx, true);
             return true;

@@ -426,7 +426,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     play.touchedBase = false;
     play.cameraPermissionLevel = false;
     play.cursorLevel = false;
-    play.gameState = GameState::Loading;
+    play.setGameState(GameState::Loading, "loadLevel");
     play.levelFrameCount = 0;
     ctx.menuLevelNumberText = "#" + std::to_string(play.currentLevelIndex);
     ctx.menuSkipLine =
@@ -462,10 +462,9 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     b.place(level.levelImage, false);
     if (!userLevel && play.cameraPermissionLevel) level.levelImage->visible = false;
 
-    stageTransformFor(rec, ctx.W(), ctx.H(), ctx.flags.iPadOne, ctx.stageScale, ctx.stageOffsetX, ctx.stageOffsetY);
-    ctx.gameGroup->x = ctx.stageOffsetX;
-    ctx.gameGroup->y = ctx.stageOffsetY;
-    ctx.gameGroup->xScale = ctx.gameGroup->yScale = ctx.stageScale;
+    double scale = 1, offsetX = 0, offsetY = 0;
+    stageTransformFor(rec, ctx.W(), ctx.H(), ctx.flags.iPadOne, scale, offsetX, offsetY);
+    ctx.stage.place(scale, offsetX, offsetY);
 
     std::vector<std::vector<Vec2>> traced;
     if (userLevel)

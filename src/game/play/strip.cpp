@@ -31,6 +31,12 @@ Vec2 across(double a) { return {std::cos(a), std::sin(a)}; }
 
 }  // namespace
 
+double Strip::offStageX(const GameContext& ctx) const {
+    // On a zoomed-out stage the screen's left edge lies further out.
+    const double scale = ctx.stage.scale();
+    return scale < 1 ? kPivotX / scale : kPivotX;
+}
+
 double Strip::panY(const GameContext& ctx) const { return ctx.H() / 2 + kPanYBelowCentre; }
 
 Vec2 Strip::leverPoint(const GameContext& ctx) const { return {kPanX + kLeverArm, panY(ctx)}; }
@@ -184,7 +190,7 @@ void Strip::build(GameContext& ctx) {
     armBack_ = ctx.picture("tex/arm_back_white.png", 800, 800);
     armBack_->anchorX = 0.85;
     armBack_->anchorY = 0.5265;
-    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) {
+    for (auto& a : arms()) {
         a->x = -1000;
         a->name = "hand";
         ctx.gameGroup->insert(a);
@@ -220,10 +226,10 @@ void Strip::newMorvel(GameContext& ctx) {
 
     ctx.saved.morvelCount++;
     saveMorvelCount(ctx.storage, ctx.saved);
-    play.gameState = GameState::Holding;
+    play.setGameState(GameState::Holding, "newMorvel");
     play.doneness = 0;
 
-    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) {
+    for (auto& a : arms()) {
         a->x = -1000;
         a->visible = true;
     }
@@ -245,8 +251,7 @@ void Strip::newMorvel(GameContext& ctx) {
 
     bool editorOpen = play.isPlayingUserLevel && play.editorIsOpen;
     if (!editorOpen) {
-        double startX = ctx.stageScale < 1 ? kPivotX / ctx.stageScale : kPivotX;
-        handTarget_->x = startX;
+        handTarget_->x = offStageX(ctx);
         ctx.tweens.to(handTarget_, {{scene::TweenProp::X, targetX}}, 600, 0, scene::Easing::InOutQuad);
         ctx.timers.after(630, [this, &ctx, strip] {
             if (strip != strips_) return;  // a newer strip took over
@@ -256,7 +261,7 @@ void Strip::newMorvel(GameContext& ctx) {
                 ctx.world.setAngularDamping(s.body, 0);
             }
             setLimits(ctx, 13);
-            if (ctx.play.fingerDown && ctx.play.gameState == GameState::Holding) releaseMorvel(ctx);
+            if (ctx.play.fingerDown && ctx.play.gameState() == GameState::Holding) releaseMorvel(ctx);
         });
     }
 
@@ -302,14 +307,13 @@ void Strip::newMorvel(GameContext& ctx) {
 
 void Strip::releaseMorvel(GameContext& ctx) {
     physics::World& w = ctx.world;
-    ctx.play.gameState = GameState::Playing;
+    ctx.play.setGameState(GameState::Playing, "releaseMorvel");
     ctx.tweens.to(arm2_, {{scene::TweenProp::Rotation, 10}}, 200, 0, scene::Easing::OutBack);
     ctx.tweens.to(arm3_, {{scene::TweenProp::Rotation, -12}}, 200, 0, scene::Easing::OutBack);
     handMoving_ = true;
     handLeaving_ = true;
-    double endX = ctx.stageScale < 1 ? kPivotX / ctx.stageScale : kPivotX;
     ctx.tweens.cancelAll(handTarget_);
-    ctx.tweens.to(handTarget_, {{scene::TweenProp::X, endX}}, 500, 100, scene::Easing::InQuart);
+    ctx.tweens.to(handTarget_, {{scene::TweenProp::X, offStageX(ctx)}}, 500, 100, scene::Easing::InQuart);
     // A strip flung right by the hand's arrival would fly off: it falls straight instead.
     if (w.linearVelocity(segments_[0].body).x > 70)
         for (auto& s : segments_) w.setLinearVelocity(s.body, {0, w.linearVelocity(s.body).y});
@@ -322,7 +326,7 @@ void Strip::fingerDown(GameContext& ctx) {
     ctx.world.setDampingRatio(lever_, 1);
     ctx.play.panMoving = true;
     ctx.world.setTarget(lever_, leverPoint(ctx) + Vec2{0, -20});
-    if (ctx.play.gameState == GameState::Holding && !handMoving_) releaseMorvel(ctx);
+    if (ctx.play.gameState() == GameState::Holding && !handMoving_) releaseMorvel(ctx);
 }
 
 void Strip::fingerUp(GameContext& ctx) {
@@ -348,7 +352,7 @@ void Strip::park(GameContext& ctx) {
 
 void Strip::hideForTitleCard(GameContext& ctx) {
     park(ctx);
-    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) a->visible = false;
+    for (auto& a : arms()) a->visible = false;
     for (auto& s : segments_) {
         s.sprite->visible = false;
         s.extra->visible = false;
@@ -358,7 +362,7 @@ void Strip::hideForTitleCard(GameContext& ctx) {
 
 void Strip::setPanAndHandVisible(bool visible) {
     panPicture_->visible = visible;
-    for (auto& a : {arm1_, arm2_, arm3_, armBack_}) a->visible = visible;
+    for (auto& a : arms()) a->visible = visible;
 }
 
 void Strip::panPictureRule(GameContext& ctx) {
@@ -404,13 +408,12 @@ void Strip::handRule(GameContext& ctx) {
         armBack_->x = arm1_->x, armBack_->y = arm1_->y;
         w.setTarget(first.joint, {handTarget_->x, handTarget_->y});
     }
-    double gone = ctx.stageScale < 1 ? kPivotX / ctx.stageScale : kPivotX;
-    if (handLeaving_ && handTarget_->x <= gone + 1) {
+    if (handLeaving_ && handTarget_->x <= offStageX(ctx) + 1) {
         ctx.tweens.cancelAll(handTarget_);
         handTarget_->x = -1000;
         handLeaving_ = false;
         // The hand leaves the screen with its target.
-        for (auto& a : {arm1_, arm2_, arm3_, armBack_}) a->x = -1000;
+        for (auto& a : arms()) a->x = -1000;
     }
 }
 

@@ -70,6 +70,8 @@ private:
         std::array<double, kPuffsPerSegment> riseSpeed{}, fadeSpeed{}, puffTarget{};
     };
     double panY(const GameContext& ctx) const;
+    /// Where the hand comes from and goes to: just off the screen's left edge.
+    double offStageX(const GameContext& ctx) const;
     Vec2 leverPoint(const GameContext& ctx) const;
     void setLimits(GameContext& ctx, double deg);
     void setBandFrame(int frame);
@@ -84,6 +86,8 @@ private:
     bool handMoving_ = false;
     bool handLeaving_ = false;  ///< released: the hand slides back out
     scene::ImageNodePtr arm1_, arm2_, arm3_, armBack_;
+    /// The hand's four pictures, which come, go and hide together.
+    std::array<scene::ImageNodePtr, 4> arms() const { return {arm1_, arm2_, arm3_, armBack_}; }
     bool dynamicYet_ = false;
     uint64_t strips_ = 0;  ///< strips handed out this run (stale timers check it)
 };

@@ -75,7 +75,7 @@ std::array<std::string, 6> TitleCard::lineTexts() const {
 void TitleCard::show(GameContext& ctx, bool bonusColours) {
     const double W = ctx.W(), H = ctx.H();
     PlayState& play = ctx.play;
-    ctx.play.gameState = GameState::Hack;
+    ctx.play.setGameState(GameState::Hack, "title card");
     if (ctx.hooks.parkStrip) ctx.hooks.parkStrip();
 
     // The cover dims the level; the gradient tints it.
@@ -150,7 +150,7 @@ void TitleCard::show(GameContext& ctx, bool bonusColours) {
 }
 
 void TitleCard::dismiss(GameContext& ctx) {
-    ctx.play.gameState = GameState::None;
+    ctx.play.setGameState(GameState::None, "title card touched");
     if (!ctx.play.isPlayingUserLevel)
         advanceFrontierOnTitleCard(ctx.progress(), ctx.saved, ctx.play.currentLevelIndex);
 

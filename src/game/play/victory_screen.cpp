@@ -129,7 +129,7 @@ void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& leve
         // A level tested from the editor goes back to the editor; the studio brings that.
         return;
     }
-    play.gameState = GameState::Victory;
+    play.setGameState(GameState::Victory, "win");
     play.veganVictory = false;
     bool catalogue = !play.isPlayingUserLevel;
     if (catalogue) {
@@ -151,14 +151,9 @@ void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& leve
     if (catalogue && ctx.currentLevelId() == ctx.catalogue.billLevel && !ctx.prizeEnabled) photoY = -220;
 
     // Zoom so that the object sits in the middle of the photograph.
-    double s = ctx.stageScale * photoS;
+    double s = ctx.stage.scale() * photoS;
     Vec2 object = level.levelImage ? Vec2{level.levelImage->x, level.levelImage->y} : Vec2{0, 0};
-    ctx.stageScale = s;
-    ctx.stageOffsetX = -object.x * s + W / 2 + photoX;
-    ctx.stageOffsetY = -object.y * s + H / 2 + 30 + photoY;
-    ctx.gameGroup->xScale = ctx.gameGroup->yScale = s;
-    ctx.gameGroup->x = ctx.stageOffsetX;
-    ctx.gameGroup->y = ctx.stageOffsetY;
+    ctx.stage.place(s, -object.x * s + W / 2 + photoX, -object.y * s + H / 2 + 30 + photoY);
 
     const double photoW = W - 2 * kPhotoMargin, photoH = H - 2 * kPhotoTopBottom;
     render::Image shot;
@@ -264,7 +259,7 @@ void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& leve
 }
 
 bool VictoryScreen::onTouch(GameContext& ctx, bool began, bool moved, bool ended, double x, double y) {
-    if (ctx.play.gameState != GameState::Victory) return false;
+    if (ctx.play.gameState() != GameState::Victory) return false;
     double d = len(x, y, photoButton_->x, photoButton_->y);
     if (began && d < 50) {
         pressed_ = true;
