@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include "game/automation/state_dump.h"
+
 #include <ctime>
 
 #include "base/log.h"
@@ -48,8 +50,6 @@ Game::Game(const GameOptions& options, render::Renderer* renderer) : options_(op
     ctx_ = std::make_unique<GameContext>(options.device, options.bundleDir, options.dataRoot, renderer, options.services);
     ctx_->simulator = options.simulator;
     ctx_->darkAppearance = options.dark.value_or(options.device.darkAppearance);
-    // Desktop stand-ins for what a phone would do.
-    ctx_->hooks.requestReview = [] { log("_requestReview", "the store's review prompt would open here"); };
 }
 
 void Game::fakeReset() {
@@ -136,34 +136,21 @@ void Game::startUp() {
 
 void Game::buildScene() {
     GameContext& ctx = *ctx_;
-    menu_.build(ctx, sounds_, [this] { loadHack(); });
-    titleCard_.build(ctx);
-    victory_.build(ctx);
+    auto loadHack = [this] { this->loadHack(); };
+    menu_.build(ctx, sounds_, loadHack);
+    play_.build(ctx, sounds_, screens_, loadHack);
     sounds_.build(ctx);
-    strip_.build(ctx);
-    wireHooks();
-}
-
-void Game::wireHooks() {
-    GameContext& ctx = *ctx_;
-    ctx.hooks.parkStrip = [this] { strip_.hideForTitleCard(*ctx_); };
-    ctx.hooks.hideVictoryScreen = [this] { victory_.clearForTitleCard(*ctx_); };
-    ctx.hooks.newMorvel = [this] { strip_.newMorvel(*ctx_); };
-    ctx.hooks.fadeOutMusic = [this] { sounds_.levelLoad(*ctx_); };
-    ctx.hooks.resetMenuForLevel = [this] { menu_.resetForLevel(*ctx_); };
-    ctx.hooks.victorySounds = [this] { sounds_.victory(*ctx_); };
-    ctx.hooks.simulatorWin = [this] {
-        GameState s = ctx_->play.gameState();
-        if (s == GameState::Playing || s == GameState::Holding) declareVictory();
-    };
+    screens_.show(ctx, menu_);
+    screens_.show(ctx, alertOverlay_);
 }
 
 void Game::loadHack() {
     GameContext& ctx = *ctx_;
-    loadLevel(ctx, level_);
-    const LevelRecord* rec = ctx.currentRecord();
-    bool bonus = !ctx.play.isPlayingUserLevel && rec && rec->isBonus;
-    titleCard_.show(ctx, bonus);
+    // The level goes: the music fades out, the menu's hints stop; then the next one is
+    // built and its card shows.
+    sounds_.levelLoad(ctx);
+    menu_.resetForLevel(ctx);
+    play_.loadLevelAndCard(ctx);
 }
 
 void Game::frame() {
@@ -180,131 +167,21 @@ void Game::frame() {
 
 void Game::eachFrame() {
     GameContext& ctx = *ctx_;
-    PlayState& play = ctx.play;
-    play.levelFrameCount++;
-    strip_.panPictureRule(ctx);
-    strip_.handRule(ctx);
-    offScreenRule();
-    victoryRule();
-    sounds_.sizzleRule(ctx);
-    cook();
-    strip_.updateSmoke(ctx);
-    if (ctx.hooks.eachFrame) ctx.hooks.eachFrame();
-    menu_.hintsRule(ctx);
-    menu_.heldArrowsRule(ctx);
-    strip_.updateBands(ctx);
-    menu_.badgeWobbleRule(ctx);
+    for (int step = 1; step <= kFramePhases; ++step) {
+        const auto phase = static_cast<FramePhase>(step);
+        play_.frame(ctx, phase);
+        menu_.frame(ctx, phase);
+    }
     ctx.world.step(1 / 60.0, 8, 3);
-    handleContacts();
-}
-
-void Game::handleContacts() {
-    GameContext& ctx = *ctx_;
-    PlayState& play = ctx.play;
-    for (const auto& e : ctx.world.contactEvents()) {
-        // a is the strip's segment, b what it touches.
-        uint64_t a = e.bodyUserDataA, b = e.bodyUserDataB;
-        Vec2 va = e.velocityA, vb = e.velocityB;
-        if (!(a & kIsMorvelPiece)) {
-            std::swap(a, b);
-            std::swap(va, vb);
-        }
-        if (!(a & kIsMorvelPiece) || (b & kIsMorvelPiece)) continue;
-        bool began = e.phase == physics::ContactEvent::Phase::Began;
-        if (b & kIsPan) {
-            if (began) {
-                play.touchedBase = false;
-                play.panContacts++;
-                sounds_.panLanding(ctx, va, vb);
-            } else {
-                play.panContacts = std::max(0, play.panContacts - 1);
-            }
-        } else if ((b & kIsBase) && began) {
-            play.touchedBase = true;
-            int segment = (a & kIsLeftEnd) ? 1 : (a & kIsRightEnd) ? Strip::kSegments : 0;
-            sounds_.slap(ctx, segment, a, b, va, vb);
-        }
-    }
-}
-
-void Game::offScreenRule() {
-    GameContext& ctx = *ctx_;
-    if (ctx.play.gameState() != GameState::Playing || strip_.segmentOneRotationFixed(ctx)) return;
-    Vec2 p = ctx.world.position(strip_.segment(4));
-    Vec2 s = ctx.stage.toScreen(p);
-    const double sx = s.x, sy = s.y;
-    // No limit at the top: a strip thrown high comes back down.
-    if (sx > ctx.W() + 30 || sy > ctx.H() + 30 || sx < -35) {
-        ctx.play.morvelIsVegan = false;
-        strip_.newMorvel(ctx);
-    }
-}
-
-void Game::victoryRule() {
-    GameContext& ctx = *ctx_;
-    PlayState& play = ctx.play;
-    if (!play.touchedBase || play.panContacts != 0) return;
-    auto speed = [&](int i) {
-        Vec2 v = ctx.world.linearVelocity(strip_.segment(i));
-        return std::abs(v.x) + std::abs(v.y);
-    };
-    double threshold = play.weightlessField ? 6 : 3;
-    if (speed(1) + speed(Strip::kSegments) < threshold && play.gameState() == GameState::Playing) {
-        play.stillFrames++;
-        log("v", play.stillFrames);
-        if (play.stillFrames >= play.stillFramesNeeded || play.brokenStillRuns >= 3) declareVictory();
-    } else if (play.gameState() == GameState::Playing) {
-        if (play.stillFrames != 0) {
-            play.brokenStillRuns++;
-            log("WARNING: no second vFrame");
-        }
-        play.stillFrames = 0;
-    }
-}
-
-void Game::declareVictory() {
-    GameContext& ctx = *ctx_;
-    if (!strip_.anySegmentStatic(ctx)) strip_.setLinearDamping(ctx, 100);
-    log("VICTORY");
-    ctx.play.setGameState(GameState::None, "victory rule");
-    ctx.timers.after(500, [this] { victory_.win(*ctx_, strip_, level_, titleCard_); });
-}
-
-void Game::cook() {
-    GameContext& ctx = *ctx_;
-    PlayState& play = ctx.play;
-    bool inPan = play.panContacts > 0 && play.levelFrameCount % 30 == 0;
-    if (inPan || play.hotContacts > 0) {
-        play.doneness = cut(play.doneness + (play.hotContacts > 0 ? 0.025 : 0.005), 0, 1);
-        strip_.applyCookingTint(ctx);
-    }
+    play_.handleContacts(ctx);
 }
 
 void Game::onTouch(TouchPhase phase, double x, double y) {
     GameContext& ctx = *ctx_;
-    bool began = phase == TouchPhase::Began, moved = phase == TouchPhase::Moved;
-    bool ended = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     alertOverlay_.update(ctx);
-    if (alertOverlay_.handleTouch(ctx, began, ended, x, y)) return;
+    if (screens_.modalTakes(ctx, phase, x, y)) return;
     ctx.play.touchedOnce = true;
-    if (began) {
-        strip_.fingerDown(ctx);
-        if (ctx.play.gameState() == GameState::Hack) titleCard_.dismiss(ctx);
-        victory_.onTouch(ctx, true, false, false, x, y);
-        menu_.touchBegan(ctx, x, y);
-    } else if (moved) {
-        victory_.onTouch(ctx, false, true, false, x, y);
-    } else if (ended) {
-        strip_.fingerUp(ctx);
-        if (victory_.onTouch(ctx, false, false, true, x, y)) {
-            if (!ctx.play.isPlayingUserLevel)
-                ctx.play.currentLevelIndex = nextLevelPosition(ctx.catalogue, ctx.saved.progress,
-                                                               ctx.play.currentLevelIndex, ctx.play.replayMode);
-            loadHack();
-        }
-        // Closing the menu, then the taps on its controls and on the info button.
-        menu_.touchEnded(ctx, x, y, phase == TouchPhase::Cancelled);
-    }
+    screens_.touch(ctx, phase, x, y);
 }
 
 static bool isBackKey(const std::string& name) { return name == "escape" || name == "b" || name == "ac back"; }
@@ -312,12 +189,13 @@ static bool isBackKey(const std::string& name) { return name == "escape" || name
 void Game::onKey(const std::string& name, bool down) {
     GameContext& ctx = *ctx_;
     if (down && isBackKey(name)) {
-        // A screen that owns the key for itself (the studio's) sets the hook.
-        if (ctx.hooks.backKey) ctx.hooks.backKey();
-        else if (!menu_.backKey(ctx)) log("_backKey", "left to the platform");
-    } else if (!down && name == "space" && ctx.simulator) {
+        // The studio's editor and level menu keep the key for themselves.
+        const bool studioOwnsIt = ctx.play.editorIsActive || ctx.play.userLevelMenuIsOpen;
+        if (studioOwnsIt || !screens_.backKey(ctx)) log("_backKey", "left to the platform");
+    } else if (!down && name == "space" && ctx.simulator && !ctx.play.editorIsOpen) {
         // Only the desktop simulator wins a level by releasing space.
-        if (ctx.hooks.simulatorWin && !ctx.play.editorIsOpen) ctx.hooks.simulatorWin();
+        GameState s = ctx.play.gameState();
+        if (s == GameState::Playing || s == GameState::Holding) play_.declareVictory(ctx);
     }
 }
 
@@ -333,6 +211,17 @@ void Game::draw(render::Renderer& renderer, int pixelW, int pixelH) {
     sceneRenderer_.draw(*ctx.root, renderer);
     renderer.endFrame();
     drawCalls_ = renderer.drawCallsLastFrame();
+}
+
+nlohmann::json Game::stateDump() const {
+    const GameContext& ctx = *ctx_;
+    nlohmann::json j;
+    dumpContext(ctx, j);
+    play_.dump(ctx, j);
+    sounds_.dump(ctx, j);
+    screens_.dump(ctx, j);
+    j["drawCalls"] = drawCalls_;
+    return j;
 }
 
 }  // namespace morvel::game

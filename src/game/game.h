@@ -1,16 +1,15 @@
 #pragma once
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
-#include "game/menus/alert_overlay.h"
 #include "game/context/game_context.h"
-#include "game/play/level_scene.h"
-#include "game/menus/pause_menu.h"
+#include "game/context/screen_stack.h"
 #include "game/looks/sounds.h"
-#include "game/play/strip.h"
-#include "game/play/title_card.h"
-#include "game/play/victory_screen.h"
+#include "game/menus/alert_overlay.h"
+#include "game/menus/pause_menu.h"
+#include "game/play/play.h"
 #include "scene/scene_renderer.h"
 
 namespace morvel::game {
@@ -28,9 +27,6 @@ struct GameOptions {
     /// Start at this play position instead of the saved one (scripts, the solver).
     int startPosition = 0;
 };
-
-/// Touch phases of the screen-wide touch handler.
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 /// The whole game: start-up, the per-frame update, the touch and key handlers, drawing and
 /// the state dump. One thread calls everything, one frame after another.
@@ -62,37 +58,28 @@ public:
 
     GameContext& context() { return *ctx_; }
     const GameContext& context() const { return *ctx_; }
-    const LevelObjects& level() const { return level_; }
-    const TitleCard& titleCard() const { return titleCard_; }
-    const Strip& strip() const { return strip_; }
-    const VictoryScreen& victoryScreen() const { return victory_; }
+    const LevelObjects& level() const { return play_.level(); }
+    const TitleCard& titleCard() const { return play_.titleCard(); }
+    const Strip& strip() const { return play_.strip(); }
+    const VictoryScreen& victoryScreen() const { return play_.victory(); }
     const PauseMenu& pauseMenu() const { return menu_; }
     PauseMenu& pauseMenu() { return menu_; }
     const GameSounds& sounds() const { return sounds_; }
+    ScreenStack& screens() { return screens_; }
     int drawCallsLastFrame() const { return drawCalls_; }
 
 private:
-    void eachFrame();
     void buildScene();
-    void wireHooks();
-    void handleContacts();
-    void offScreenRule();
-    void victoryRule();
-    void cook();
-    /// The strip lies still on the object: freeze it, and 500 ms later the victory screen.
-    void declareVictory();
+    void eachFrame();
 
     std::unique_ptr<GameContext> ctx_;
     GameOptions options_;
-    LevelObjects level_;
-    TitleCard titleCard_;
-    Strip strip_;
-    VictoryScreen victory_;
-    AlertOverlay alertOverlay_;
-    PauseMenu menu_;
     GameSounds sounds_;
+    Play play_;
+    PauseMenu menu_;
+    AlertOverlay alertOverlay_;
+    ScreenStack screens_;
     scene::SceneRenderer sceneRenderer_;
-    scene::RectNodePtr background_;
     int drawCalls_ = 0;
 };
 

@@ -51,19 +51,20 @@ TEST_F(GameFlowTest, TheCoverFadesInAndTheStripComes200MsAfterTheTouch) {
     EXPECT_TRUE(logging::tagInstalled());
     frames(30);  // 500 ms: the cover has faded to 0.4 (400 ms after a 10 ms wait)
     EXPECT_NEAR(game->titleCard().cover()->alpha, 0.4, 1e-9);
-    int strips = 0;
-    ctx().hooks.newMorvel = [&] { ++strips; };
+    // Every strip the hand brings is counted in "count.json".
+    const int before = ctx().saved.morvelCount;
+    auto strips = [&] { return ctx().saved.morvelCount - before; };
     game->onTouch(TouchPhase::Began, 100, 100);
     EXPECT_EQ(ctx().play.gameState(), GameState::None);
     EXPECT_EQ(game->titleCard().cover()->alpha, 0);
     EXPECT_FALSE(game->titleCard().gradient()->visible);
     frames(11);  // 183 ms
-    EXPECT_EQ(strips, 0);
+    EXPECT_EQ(strips(), 0);
     frames(2);  // 217 ms
-    EXPECT_EQ(strips, 1);
+    EXPECT_EQ(strips(), 1);
     game->onTouch(TouchPhase::Began, 100, 100);  // a second touch is no title card touch
     frames(20);
-    EXPECT_EQ(strips, 1);
+    EXPECT_EQ(strips(), 1);
 }
 
 TEST_F(GameFlowTest, AnOpenAlertTakesTheTouchAndAnswersWithTheButtonHit) {
@@ -98,20 +99,36 @@ TEST_F(GameFlowTest, FakeResetGoesBackToTheFirstLevelAndSavesNothingMore) {
     EXPECT_EQ(ctx().storage.readJson("didReset.json"), nlohmann::json(true));
 }
 
+/// A screen at the top of the stack that takes the back key, as the studio's will.
+struct BackKeyTaker : Screen {
+    const char* name() const override { return "backKeyTaker"; }
+    ScreenLayer layer() const override { return ScreenLayer::Studio; }
+    bool backKey(GameContext&) override { return ++taken, true; }
+    int taken = 0;
+};
+
 TEST_F(GameFlowTest, EscapeAndBAreTheBackKeyAndSpaceWinsOnlyInTheSimulator) {
-    int back = 0, wins = 0;
-    ctx().hooks.backKey = [&] { ++back; };
-    ctx().hooks.simulatorWin = [&] { ++wins; };
+    BackKeyTaker top;
+    game->screens().show(ctx(), top);
     for (const char* k : {"escape", "b", "x"}) {
         game->onKey(k, true);
         game->onKey(k, false);
     }
+    EXPECT_EQ(top.taken, 2);
+    EXPECT_FALSE(ctx().alerts.current()) << "the screen on top took the key, the card below never saw it";
+    game->screens().hide(ctx(), top);
+
+    game->onTouch(TouchPhase::Began, 100, 100);  // the card goes; the hand brings the strip
+    game->onTouch(TouchPhase::Ended, 100, 100);
+    frames(60);
+    ASSERT_EQ(ctx().play.gameState(), GameState::Holding);
     game->onKey("space", false);
-    EXPECT_EQ(back, 2);
-    EXPECT_EQ(wins, 0);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Holding);
     ctx().simulator = true;
     game->onKey("space", false);
-    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(ctx().play.gameState(), GameState::None) << "the victory is declared";
+    frames(31);
+    EXPECT_EQ(ctx().play.gameState(), GameState::Victory);
 }
 
 TEST_F(GameFlowTest, PositionPlaceholdersAndBuzzerLabelsArePatchedOnTheirRecordLines) {

@@ -51,8 +51,12 @@ protected:
 
 TEST_F(PauseMenuRulesTest, AUserLevelTurnsTheMenuIntoTheWayBackToTheStudio) {
     ctx().play.isPlayingUserLevel = true;
-    int backToStudio = 0;
-    ctx().hooks.backToStudio = [&] { ++backToStudio; };
+    struct Studio : StudioEntrance {
+        void openStudio(GameContext&) override { ++opened; }
+        void backToStudio(GameContext&) override { ++back; }
+        int opened = 0, back = 0;
+    } studio;
+    game->pauseMenu().setStudioEntrance(&studio);
     tapInfoButton();
     ASSERT_TRUE(game->pauseMenu().isOpen());
     auto m = menu();
@@ -61,7 +65,8 @@ TEST_F(PauseMenuRulesTest, AUserLevelTurnsTheMenuIntoTheWayBackToTheStudio) {
     EXPECT_FALSE(m["studioButton"]);
     EXPECT_FALSE(game->pauseMenu().upValLevel(ctx(), +1).has_value()) << "the picker has nothing to say";
     tap(ctx().W() / 2, ctx().H() / 2 - 65);
-    EXPECT_EQ(backToStudio, 1);
+    EXPECT_EQ(studio.back, 1);
+    game->pauseMenu().setStudioEntrance(nullptr);
 }
 
 TEST_F(PauseMenuRulesTest, TheSkipHintSlidesInEveryThirtySecondsAndALevelLoadStopsIt) {

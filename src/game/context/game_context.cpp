@@ -65,15 +65,18 @@ scene::ImageSheetPtr GameContext::sheet(const std::string& path, int sheetW, int
 }
 
 render::FontFace GameContext::fontFace(const std::string& bundleFont) const {
+    FontFace split = splitFontFace(bundleFont);
     render::FontFace face;
-    std::string file = bundleFont;
-    auto hash = file.rfind('#');
-    if (hash != std::string::npos) {
-        face.faceIndex = std::atoi(file.c_str() + hash + 1);
-        file = file.substr(0, hash);
-    }
-    face.path = (!file.empty() && file[0] == '/') ? file : bundleDir + "/" + file;
+    face.faceIndex = split.face;
+    face.path = (!split.file.empty() && split.file[0] == '/') ? split.file : bundleDir + "/" + split.file;
     return face;
+}
+
+scene::TextNodePtr GameContext::text(const std::string& content, const std::string& bundleFont, double pointSize,
+                                     double boxWidth, render::TextAlign align) const {
+    auto node = std::make_shared<scene::TextNode>(fonts, content, fontFace(bundleFont), pointSize, boxWidth, align);
+    node->xScale = node->yScale = 0.5;
+    return node;
 }
 
 const LevelRecord* GameContext::currentRecord() const {

@@ -6,7 +6,9 @@
 #include "base/color.h"
 #include "base/rng.h"
 #include "game/catalogue/catalogue.h"
+#include "game/context/body_flags.h"
 #include "game/context/game_state.h"
+#include "game/context/generation.h"
 #include "game/context/stage.h"
 #include "game/startup/saved_state.h"
 #include "game/catalogue/texts.h"
@@ -26,48 +28,10 @@
 #include "scene/image_node.h"
 #include "scene/rect_node.h"
 #include "scene/sprite_node.h"
+#include "scene/text_node.h"
 #include "scene/tween.h"
 
 namespace morvel::game {
-
-/// Flags of bodies (and the pictures they belong to) that the collision handler tests.
-/// Stored in a body's user data.
-enum BodyFlag : uint64_t {
-    kIsBase = 1u << 0,        ///< part of the object: touching it counts as touching the object
-    kIsPan = 1u << 1,
-    kIsMorvelPiece = 1u << 2,
-    kIsLeftEnd = 1u << 3,
-    kIsRightEnd = 1u << 4,
-    kIsLayerB = 1u << 5,
-    kIsLayerC = 1u << 6,
-    kIsLayerD = 1u << 7,
-    kIsMainBody = 1u << 8,
-    kMakesLeftSound = 1u << 9,   ///< slaps on it come from the left
-    kMakesRightSound = 1u << 10, ///< slaps on it come from the right
-};
-
-/// Hooks that later parts of the game fill in: pause menu, sounds, strip, victory, studio.
-/// Each defaults to doing nothing so play runs without them.
-struct GameHooks {
-    std::function<void()> fadeOutMusic;
-    std::function<void()> flashlightOff;
-    std::function<void()> hideTweetPictures;
-    std::function<void()> resetMenuForLevel;
-    std::function<void()> parkStrip;           ///< loadHack: strip off stage, hand hidden
-    std::function<void()> hideVictoryScreen;   ///< loadHack: photo, frame, buttons away
-    std::function<void()> newMorvel;           ///< 200 ms after the title card goes
-    std::function<void()> showCloneBands;
-    std::function<void(double x, double y)> fingerDown;
-    std::function<void(double x, double y)> fingerUp;
-    std::function<void()> eachFrame;            ///< the strip, props and menus per frame
-    std::function<void()> requestReview;       ///< the store's review prompt
-    std::function<void()> simulatorWin;        ///< the simulator's space key
-    std::function<void()> backKey;             ///< a screen that takes the back key for itself
-    std::function<void()> victorySounds;       ///< the shutter and the music coming back
-    std::function<void()> openStudio;          ///< the pause menu's studio button
-    /// The menu's "Back to Morvel Studio" while a user level is played.
-    std::function<void()> backToStudio;
-};
 
 /// A data root that keeps the saved values in memory (no files written).
 inline constexpr const char* kInMemoryData = ":memory:";
@@ -112,7 +76,10 @@ struct GameContext {
     SavedState saved;
     PlayState play;
     physics::World world;
-    GameHooks hooks;
+
+    /// One life per level load: `levelLife.after(timers, …)` skips a callback whose level
+    /// is gone (timers are never cancelled by a level change).
+    Generation levelLife;
 
     /// Virtual clock: frames since start-up and their time, 1000/60 ms each.
     int frameCount = 0;
@@ -149,6 +116,10 @@ struct GameContext {
     /// A sheet of `count` frames of frameW × frameH, left to right, given in the plain
     /// picture's texels (sheetW × sheetH); the "@2x"/"@4x" files have the same layout larger.
     scene::ImageSheetPtr sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH, int count);
+    /// A text in a bundle font, made at `pointSize` and drawn at half that (scale 0.5), as
+    /// every text of the game is; the caller places, tints and rescales it.
+    scene::TextNodePtr text(const std::string& content, const std::string& bundleFont, double pointSize,
+                            double boxWidth = 0, render::TextAlign align = render::TextAlign::Left) const;
     /// A bundle font name like "font/NotoSansCJK-Bold.ttc#2" as a font face.
     render::FontFace fontFace(const std::string& bundleFont) const;
     /// The record on screen: the user level while one is played, else the catalogue's.

@@ -138,4 +138,17 @@ void GameSounds::coin(GameContext& ctx) {
     ctx.audio.play(coin_, 0, 0);
 }
 
+void GameSounds::dump(const GameContext& ctx, nlohmann::json& out) const {
+    nlohmann::json channels = nlohmann::json::object();
+    for (int c : {kSizzleChannel, kMusicChannel, kLeftSlapChannel, kRightSlapChannel, kShutterChannel, kStudioMusicChannel}) {
+        const platform::ChannelState& ch = ctx.audio.channel(c);
+        std::string file = ch.path;
+        if (auto at = file.rfind("/audio/"); at != std::string::npos) file = file.substr(at + 1);
+        channels[std::to_string(c)] = {{"volume", ch.volume}, {"playing", ch.playing}, {"paused", ch.paused}, {"sound", file}};
+    }
+    out["channels"] = channels;
+    out["sizzleLevel"] = sizzleLevel_;
+    out["audioDevice"] = ctx.audio.deviceOpen();
+}
+
 }  // namespace morvel::game

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     void pickerStop(GameContext& ctx);
 
     double sizzleLevel() const { return sizzleLevel_; }
+    /// The channels, the sizzle's level and the device in the state dump.
+    void dump(const GameContext& ctx, nlohmann::json& out) const;
 
 private:
     std::string effect(const std::string& name) const;

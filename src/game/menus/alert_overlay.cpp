@@ -29,10 +29,7 @@ void AlertOverlay::update(GameContext& ctx) {
     ctx.alertGroup->insert(dim);
 
     auto text = [&](const std::string& s, const std::string& font, double points, double box) {
-        auto n = std::make_shared<scene::TextNode>(ctx.fonts, s, ctx.fontFace(font), points * 2, box * 2,
-                                                   render::TextAlign::Center);
-        n->xScale = n->yScale = 0.5;
-        return n;
+        return ctx.text(s, font, points * 2, box * 2, render::TextAlign::Center);
     };
     auto title = text(current->title, t.systemBoldFont, 17, kBoxWidth - 32);
     auto message = text(current->message, t.systemFont, 13, kBoxWidth - 32);
@@ -101,6 +98,23 @@ bool AlertOverlay::handleTouch(GameContext& ctx, bool began, bool ended, double 
         if (chosen) ctx.alerts.answer(chosen);
     }
     return true;
+}
+
+void AlertOverlay::touch(GameContext& ctx, TouchPhase phase, double x, double y) {
+    handleTouch(ctx, phase == TouchPhase::Began, phase == TouchPhase::Ended || phase == TouchPhase::Cancelled, x, y);
+}
+
+bool AlertOverlay::backKey(GameContext& ctx) {
+    if (!ctx.alerts.current()) return false;
+    ctx.alerts.dismiss();
+    return true;
+}
+
+void AlertOverlay::dump(const GameContext& ctx, nlohmann::json& out) const {
+    if (const platform::Alert* a = ctx.alerts.current())
+        out["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
+    else
+        out["alert"] = nullptr;
 }
 
 }  // namespace morvel::game

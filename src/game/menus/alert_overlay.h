@@ -1,13 +1,24 @@
 #pragma once
 #include "game/context/game_context.h"
+#include "game/context/screen.h"
 #include "scene/rect_node.h"
 
 namespace morvel::game {
 
 /// Draws the open system alert in-game (the desktop has no native one) and turns taps on
-/// its buttons into answers.
-class AlertOverlay {
+/// its buttons into answers. It stays at the top of the screen stack; while an alert is
+/// open it takes every touch.
+class AlertOverlay : public Screen {
 public:
+    const char* name() const override { return "alerts"; }
+    ScreenLayer layer() const override { return ScreenLayer::Alert; }
+    bool modal(const GameContext& ctx) const override { return ctx.alerts.current() != nullptr; }
+    void touch(GameContext& ctx, TouchPhase phase, double x, double y) override;
+    /// A question on screen is answered "no" by the back key, as a phone's dialog is.
+    bool backKey(GameContext& ctx) override;
+    /// The open alert (or null) in the state dump.
+    void dump(const GameContext& ctx, nlohmann::json& out) const override;
+
     /// Rebuilds the overlay when the open alert changed; call once a frame.
     void update(GameContext& ctx);
     /// A touch while an alert is open belongs to it: true when it was taken.

@@ -22,40 +22,9 @@ constexpr int kPrizeLines = 3;
 
 }  // namespace
 
-int backKeyNextLevelPosition(const Catalogue& c, const Progress& progress, int current) {
-    const int last = c.playOrderLength();
-    const int normal = c.lastNormalLevel;
-    auto unfinished = [&](int p) { return !progress.finished(c.levelIdAt(p)); };
-    bool allRegularDone = true;
-    for (int p = 1; p <= normal; ++p)
-        if (unfinished(p)) {
-            log("didnt solve ", p);
-            allRegularDone = false;
-            break;
-        }
-    int chosen = 0;
-    for (int p = current; p <= last; ++p) {
-        if (!unfinished(p) || c.levelIdAt(p) == c.billLevel) continue;
-        if (current < normal && p > normal + 1)
-            log("avoid");
-        else if (!allRegularDone && p > normal)
-            log("solve all before bonus");
-        else
-            chosen = p;
-        break;
-    }
-    for (int p = 1; chosen == 0 && p <= normal; ++p)
-        if (unfinished(p)) chosen = p;
-    if (chosen == 0 && current < last) chosen = current + 1;
-    return chosen == 0 ? current : chosen;
-}
-
 scene::TextNodePtr PauseMenu::text(GameContext& ctx, const std::string& s, const std::string& font, double size,
                                    Color colour, double boxWidth, render::TextAlign align) {
-    // Texts are made at twice their size and drawn at half.
-    auto n = std::make_shared<scene::TextNode>(ctx.fonts, s, ctx.fontFace(font), size * ctx.texts.textScaleFactor,
-                                               boxWidth, align);
-    n->xScale = n->yScale = 0.5;
+    auto n = ctx.text(s, font, size * ctx.texts.textScaleFactor, boxWidth, align);
     n->tint = colour;
     return n;
 }
@@ -349,15 +318,15 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
         }
         if (tapped(studioButton_, x, y)) {
             play.menuHandledTouch = true;
-            if (ctx.hooks.openStudio)
-                ctx.hooks.openStudio();
+            if (studio_)
+                studio_->openStudio(ctx);
             else
                 log("_buildMenu", "Morvel Studio is not in this build yet");
         }
         for (int mode = 0; mode < 3; ++mode)
             if (tapped(darkModeButtons_[static_cast<size_t>(mode)], x, y)) chooseDarkMode(ctx, mode);
         if (play.isPlayingUserLevel && tapped(levelNumber_, x, y)) {
-            if (ctx.hooks.backToStudio) ctx.hooks.backToStudio();
+            if (studio_) studio_->backToStudio(ctx);
         } else if (tapped(skipLine1_, x, y) || tapped(skipLine2_, x, y) || tapped(levelName_, x, y)) {
             skipAction(ctx);
         }
@@ -484,41 +453,34 @@ void PauseMenu::close(GameContext& ctx, bool rotateAtOnce) {
     }
 }
 
+void PauseMenu::touch(GameContext& ctx, TouchPhase phase, double x, double y) {
+    if (phase == TouchPhase::Began)
+        touchBegan(ctx, x, y);
+    else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+        touchEnded(ctx, x, y, phase == TouchPhase::Cancelled);
+}
+
 bool PauseMenu::backKey(GameContext& ctx) {
-    PlayState& play = ctx.play;
-    if (play.editorIsActive || play.userLevelMenuIsOpen) return false;
-    // A question on screen is answered "no" by the back key, as a phone's dialog is.
-    if (ctx.alerts.current()) {
-        ctx.alerts.dismiss();
-        return true;
-    }
-    switch (play.gameState()) {
-        case GameState::Menu:
-            close(ctx, true);
-            return true;
-        case GameState::Playing:
-        case GameState::Holding:
-        case GameState::Hack: {
-            const Texts& t = ctx.texts;
-            ctx.alerts.show({t.closeAlert(1), t.closeAlert(2), {t.closeAlert(3), t.closeAlert(4)}, [&ctx](int button) {
-                                 if (button == 1) {
-                                     log("_closeGame");
-                                     ctx.quitRequested = true;
-                                 }
-                             }});
-            return true;
-        }
-        case GameState::Victory:
-            if (!play.isPlayingUserLevel)
-                play.currentLevelIndex = backKeyNextLevelPosition(ctx.catalogue, ctx.saved.progress, play.currentLevelIndex);
-            loadHack_();
-            return true;
-        default:
-            return false;
+    if (ctx.play.gameState() != GameState::Menu) return false;
+    close(ctx, true);
+    return true;
+}
+
+void PauseMenu::frame(GameContext& ctx, FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Hints: hintsRule(ctx); break;
+        case FramePhase::HeldArrows: heldArrowsRule(ctx); break;
+        case FramePhase::Badge: badgeWobbleRule(ctx); break;
+        default: break;
     }
 }
 
-nlohmann::json PauseMenu::dump(const GameContext& ctx) const {
+void PauseMenu::dump(const GameContext& ctx, nlohmann::json& out) const {
+    const PlayState& play = ctx.play;
+    out["menuOpen"] = isOpen();
+    out["pickedLevelIndex"] = play.pickedLevelIndex;
+    out["stateBeforeMenu"] = gameStateName(play.stateBeforeMenu);
+    out["waitingForReward"] = play.waitingForReward;
     nlohmann::json j;
     j["levelNumber"] = levelNumber_->text;
     j["levelName"] = levelName_->visible ? levelName_->text : "";
@@ -540,7 +502,7 @@ nlohmann::json PauseMenu::dump(const GameContext& ctx) const {
                        {"alpha", infoButton_->alpha},
                        {"tint", {infoButton_->tint.r, infoButton_->tint.g, infoButton_->tint.b, infoButton_->tint.a}}};
     j["skipHintAlpha"] = skipHint_->alpha;
-    return j;
+    out["menu"] = j;
 }
 
 }  // namespace morvel::game

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/context/frame_phase.h"
 #include "game/context/game_context.h"
+#include "game/context/screen.h"
 #include "scene/sprite_node.h"
 #include "scene/text_node.h"
 
@@ -12,19 +14,38 @@ namespace morvel::game {
 
 class GameSounds;
 
+/// The way into the level maker from the pause menu; the studio gives it at start-up
+/// (without one the studio button only logs).
+class StudioEntrance {
+public:
+    virtual ~StudioEntrance() = default;
+    /// The studio button: the studio's menu opens.
+    virtual void openStudio(GameContext& ctx) = 0;
+    /// "Back to Morvel Studio" while a user level is played.
+    virtual void backToStudio(GameContext& ctx) = 0;
+};
+
 /// The pink of the game's menus and hints.
 inline const Color kMenuPink(1.0f, 0.5843f, 0.5569f);
-
-/// The level the back key goes on to from the victory screen: unlike the tap, it never picks
-/// the bill, ignores replay mode and falls back on the regular levels only.
-int backKeyNextLevelPosition(const Catalogue& catalogue, const Progress& progress, int current);
 
 /// The info button and the pause menu over the level: the level picker with its held
 /// arrows, the skip offer, the leaderboard, the studio entry, the sound and vibration
 /// switches, the prize band, the "more" entry and the dark mode chooser; the hints beside
-/// the info button and the back key. Built once; only shown and hidden after.
-class PauseMenu {
+/// the info button and the back key. Built once; only shown and hidden after. It stays on
+/// the screen stack: the info button is always there.
+class PauseMenu : public Screen {
 public:
+    const char* name() const override { return "pauseMenu"; }
+    ScreenLayer layer() const override { return ScreenLayer::PauseMenu; }
+    void touch(GameContext& ctx, TouchPhase phase, double x, double y) override;
+    /// While the menu is open the back key closes it (loading a picked level).
+    bool backKey(GameContext& ctx) override;
+    /// The menu's, the picker's and the hints' fields of the state dump.
+    void dump(const GameContext& ctx, nlohmann::json& out) const override;
+    /// Its steps of the per-frame update: the hints, the held arrows, the badge's wobble.
+    void frame(GameContext& ctx, FramePhase phase);
+    void setStudioEntrance(StudioEntrance* studio) { studio_ = studio; }
+
     /// `loadHack` loads the level at currentLevelIndex with its title card.
     void build(GameContext& ctx, GameSounds& sounds, std::function<void()> loadHack);
 
@@ -42,23 +63,15 @@ public:
     /// … and ending: closing the menu, then the taps on the menu's controls and the info button.
     void touchEnded(GameContext& ctx, double x, double y, bool cancelled);
 
-    /// Frame steps: the hints beside the info button, the held arrows, the badge's wobble.
-    void hintsRule(GameContext& ctx);
-    void heldArrowsRule(GameContext& ctx);
-    void badgeWobbleRule(GameContext& ctx);
-
-    /// Android's back key (Escape or "b" on the desktop), on key down. False when the key is
-    /// left to the platform.
-    bool backKey(GameContext& ctx);
-
     /// "Change dark mode" of the more menu: the chooser shows where the prize lines were.
     void showDarkModeChooser(GameContext& ctx);
 
     bool isOpen() const { return menu_ && menu_->visible; }
-    /// What the menu shows, for the state dump.
-    nlohmann::json dump(const GameContext& ctx) const;
 
 private:
+    void hintsRule(GameContext& ctx);
+    void heldArrowsRule(GameContext& ctx);
+    void badgeWobbleRule(GameContext& ctx);
     void close(GameContext& ctx, bool rotateAtOnce);
     void skipAction(GameContext& ctx);
     /// The sound and vibration switches: the value, its file "<name>.json" and the button's frame.
@@ -74,6 +87,7 @@ private:
                             Color colour, double boxWidth = 0, render::TextAlign align = render::TextAlign::Center);
 
     GameSounds* sounds_ = nullptr;
+    StudioEntrance* studio_ = nullptr;
     std::function<void()> loadHack_;
 
     scene::GroupPtr menu_;

@@ -222,7 +222,7 @@ bool Strip::anySegmentStatic(const GameContext& ctx) const {
 void Strip::newMorvel(GameContext& ctx) {
     PlayState& play = ctx.play;
     physics::World& w = ctx.world;
-    const uint64_t strip = ++strips_;
+    const Generation::Token strip = strips_.renew();
 
     ctx.saved.morvelCount++;
     saveMorvelCount(ctx.storage, ctx.saved);
@@ -254,7 +254,7 @@ void Strip::newMorvel(GameContext& ctx) {
         handTarget_->x = offStageX(ctx);
         ctx.tweens.to(handTarget_, {{scene::TweenProp::X, targetX}}, 600, 0, scene::Easing::InOutQuad);
         ctx.timers.after(630, [this, &ctx, strip] {
-            if (strip != strips_) return;  // a newer strip took over
+            if (!strips_.isCurrent(strip)) return;  // a newer strip took over
             handMoving_ = false;
             for (auto& s : segments_) {
                 ctx.world.setLinearDamping(s.body, 0.1);
@@ -301,7 +301,7 @@ void Strip::newMorvel(GameContext& ctx) {
     w.setTarget(segments_[0].joint, {handTarget_->x, handTarget_->y});
     w.setFixedRotation(segments_[0].body, true);
     ctx.timers.after(10, [this, &ctx, strip] {
-        if (strip == strips_ && ctx.world.isFixedRotation(segments_[0].body)) ctx.world.setMaxForce(segments_[0].joint, 100);
+        if (strips_.isCurrent(strip) && ctx.world.isFixedRotation(segments_[0].body)) ctx.world.setMaxForce(segments_[0].joint, 100);
     });
 }
 

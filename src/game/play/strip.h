@@ -89,7 +89,7 @@ private:
     /// The hand's four pictures, which come, go and hide together.
     std::array<scene::ImageNodePtr, 4> arms() const { return {arm1_, arm2_, arm3_, armBack_}; }
     bool dynamicYet_ = false;
-    uint64_t strips_ = 0;  ///< strips handed out this run (stale timers check it)
+    Generation strips_;  ///< one life per strip handed out: stale timers check it
 };
 
 }  // namespace morvel::game

@@ -27,15 +27,12 @@ void TitleCard::build(GameContext& ctx) {
     gradient_->blend = render::BlendMode::Multiply;
     gradient_->name = "titleGradient";
 
-    headline_ = std::make_shared<scene::TextNode>(ctx.fonts, t.menuText(8) + " #1", ctx.fontFace(t.headlineFont),
-                                                  kCardPointSize * t.textScaleFactor);
+    headline_ = ctx.text(t.menuText(8) + " #1", t.headlineFont, kCardPointSize * t.textScaleFactor);
     headline_->x = W / 2;
     headline_->y = H * 0.2;
-    headline_->xScale = headline_->yScale = 0.5;
     headline_->name = "titleHeadline";
     for (size_t i = 0; i < lines_.size(); ++i) {
-        auto line = std::make_shared<scene::TextNode>(ctx.fonts, "", ctx.fontFace(t.lineFont),
-                                                      kCardPointSize * t.textScaleFactor * t.headlineScaleFactor);
+        auto line = ctx.text("", t.lineFont, kCardPointSize * t.textScaleFactor * t.headlineScaleFactor);
         line->x = W / 2;
         line->y = H / 2 - 100 + 42.0 * static_cast<double>(i + 1);
         line->anchorX = 0;
@@ -76,7 +73,6 @@ void TitleCard::show(GameContext& ctx, bool bonusColours) {
     const double W = ctx.W(), H = ctx.H();
     PlayState& play = ctx.play;
     ctx.play.setGameState(GameState::Hack, "title card");
-    if (ctx.hooks.parkStrip) ctx.hooks.parkStrip();
 
     // The cover dims the level; the gradient tints it.
     ctx.tweens.cancel(coverFade_);
@@ -85,7 +81,6 @@ void TitleCard::show(GameContext& ctx, bool bonusColours) {
     coverFade_ = ctx.tweens.to(cover_, {{scene::TweenProp::Alpha, 0.4}}, 400, 10);
     gradient_->gradient = bonusColours ? kBlue : kSalmon;
     gradient_->visible = true;
-    if (ctx.hooks.hideVictoryScreen) ctx.hooks.hideVictoryScreen();
 
     const LevelRecord* rec = ctx.currentRecord();
     LevelRecord empty;
@@ -114,7 +109,6 @@ void TitleCard::show(GameContext& ctx, bool bonusColours) {
     };
     layout_ = layoutTitleCard(in, ctx.texts);
     if (layout_.setsOneStillFrame) play.stillFramesNeeded = 1;
-    if (layout_.showCloneBands && ctx.hooks.showCloneBands) ctx.hooks.showCloneBands();
 
     headline_->text = layout_.headline;
     headline_->xScale = headline_->yScale = layout_.headlineScale;
@@ -166,10 +160,6 @@ void TitleCard::dismiss(GameContext& ctx) {
     fade(headline_, 1200);
     fade(upperRule_, 800);
     fade(lowerRule_, 800);
-
-    ctx.timers.after(200, [&ctx] {
-        if (ctx.hooks.newMorvel) ctx.hooks.newMorvel();
-    });
 }
 
 }  // namespace morvel::game

@@ -16,8 +16,8 @@ public:
     void build(GameContext& ctx);
     /// Lays the card out for the level just loaded (gameState becomes "hack").
     void show(GameContext& ctx, bool bonusColours);
-    /// The first touch on the card: away it goes, the frontier may advance, and 200 ms later
-    /// a new strip comes.
+    /// The first touch on the card: away it goes and the frontier may advance (the caller
+    /// brings the new strip 200 ms later).
     void dismiss(GameContext& ctx);
 
     /// The victory screen's card: the gradient (orange for a carrot) behind a white cover.

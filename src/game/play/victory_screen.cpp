@@ -44,53 +44,16 @@ std::string victoryTagline(const Texts& texts, const LevelRecord& rec) {
     return texts.menuText(3) + " " + name;
 }
 
-int nextLevelPosition(const Catalogue& c, const Progress& progress, int current, bool replayMode) {
-    const int last = c.playOrderLength();
-    const int normal = c.lastNormalLevel;
-    auto unfinished = [&](int p) { return !progress.finished(c.levelIdAt(p)); };
-    bool allRegularDone = true;
-    for (int p = 1; p <= normal; ++p)
-        if (unfinished(p)) allRegularDone = false;
-    int chosen = 0;
-    if (!replayMode) {
-        int found = 0;
-        for (int p = current; p <= last; ++p)
-            if (unfinished(p)) {
-                found = p;
-                break;
-            }
-        if (found != 0) {
-            if (current < normal && found > normal + 1) {
-                log("avoid");
-            } else if (!allRegularDone && found > normal) {
-                log("solve all before bonus");
-            } else {
-                chosen = found;
-            }
-        }
-        if (chosen == 0)
-            for (int p = 1; p <= last; ++p)
-                if (unfinished(p)) {
-                    chosen = p;
-                    break;
-                }
-    }
-    if (chosen == 0) chosen = current < last ? current + 1 : current;
-    return chosen;
-}
-
 void VictoryScreen::build(GameContext& ctx) {
     const double W = ctx.W();
     photoGroup_ = std::make_shared<scene::Group>();
     photoGroup_->name = "photoGroup";
     ctx.uiGroup->insert(photoGroup_);
-    title_ = std::make_shared<scene::TextNode>(ctx.fonts, "Morvel \xE2\x80\x93 The Game",
-                                               ctx.fontFace("font/AbhayaLibre-ExtraBold.ttf"), 36);
+    title_ = ctx.text("Morvel \xE2\x80\x93 The Game", "font/AbhayaLibre-ExtraBold.ttf", 36);
     // The tagline carries the object's name: it takes the language's line font (Abhaya Libre
     // Regular where that has the letters).
-    tagline_ = std::make_shared<scene::TextNode>(ctx.fonts, "Morvel on any object", ctx.fontFace(ctx.texts.lineFont), 26);
+    tagline_ = ctx.text("Morvel on any object", ctx.texts.lineFont, 26);
     for (auto& t : {title_, tagline_}) {
-        t->xScale = t->yScale = 0.5;
         t->tint = colors::salmon;
         t->visible = false;
         t->x = W / 2;
@@ -107,9 +70,7 @@ void VictoryScreen::build(GameContext& ctx) {
     photoButton_->name = "photoButton";
     replay_ = picture("tex/replay.png", 70, 55);
     arrow_ = picture("tex/arrow.png", 80, W - 50);
-    buttonText_ = std::make_shared<scene::TextNode>(ctx.fonts, "", ctx.fontFace("font/AbhayaLibre-Medium.ttf"), 40,
-                                                    600, render::TextAlign::Center);
-    buttonText_->xScale = buttonText_->yScale = 0.5;
+    buttonText_ = ctx.text("", "font/AbhayaLibre-Medium.ttf", 40, 600, render::TextAlign::Center);
     buttonText_->x = W / 2;
     buttonText_->y = -1000;
     ctx.uiGroup->insert(buttonText_);
@@ -120,15 +81,11 @@ void VictoryScreen::build(GameContext& ctx) {
     ctx.uiGroup->insert(flash_);
 }
 
-void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& level, TitleCard& card) {
+bool VictoryScreen::recordWin(GameContext& ctx) {
     PlayState& play = ctx.play;
-    const double W = ctx.W(), H = ctx.H();
-    const LevelRecord* rec = ctx.currentRecord();
-    if (!rec) return;
-    if (play.editorIsActive) {
-        // A level tested from the editor goes back to the editor; the studio brings that.
-        return;
-    }
+    if (!ctx.currentRecord()) return false;
+    // A level tested from the editor goes back to the editor; the studio brings that.
+    if (play.editorIsActive) return false;
     play.setGameState(GameState::Victory, "win");
     play.veganVictory = false;
     bool catalogue = !play.isPlayingUserLevel;
@@ -140,8 +97,14 @@ void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& leve
         advanceFrontierOnVictory(ctx.progress(), ctx.saved, play.currentLevelIndex);
         markFinished(ctx.progress(), ctx.saved, play.currentLevelIndex);
     }
-    if (ctx.hooks.victorySounds) ctx.hooks.victorySounds();
+    return true;
+}
 
+void VictoryScreen::photograph(GameContext& ctx, Strip& strip, const LevelObjects& level, TitleCard& card) {
+    PlayState& play = ctx.play;
+    const double W = ctx.W(), H = ctx.H();
+    const LevelRecord* rec = ctx.currentRecord();
+    const bool catalogue = !play.isPlayingUserLevel;
     strip.setPanAndHandVisible(false);
     auto lineNumber = [&](const char* kind, double fallback) {
         const ModifierLine* l = rec->firstLine(kind);
@@ -233,7 +196,6 @@ void VictoryScreen::win(GameContext& ctx, Strip& strip, const LevelObjects& leve
     ctx.uiGroup->insert(frame_);
 
     strip.park(ctx);
-    if (ctx.hooks.hideTweetPictures) ctx.hooks.hideTweetPictures();
 
     const double buttonsY = top + photoH + 85;
     photoButton_->y = buttonsY;

@@ -16,8 +16,11 @@ class TitleCard;
 class VictoryScreen {
 public:
     void build(GameContext& ctx);
-    /// Records the win, zooms onto the object, takes and saves the photograph, shows it.
-    void win(GameContext& ctx, Strip& strip, const LevelObjects& level, TitleCard& card);
+    /// The win of the level on screen: "victory", the carrot, the frontier and the finished
+    /// flag. False (nothing done) for a level tested from the editor.
+    bool recordWin(GameContext& ctx);
+    /// Zooms onto the object, takes and saves the photograph, shows it with its buttons.
+    void photograph(GameContext& ctx, Strip& strip, const LevelObjects& level, TitleCard& card);
     /// Touches while "victory": the photo button and the tap that goes on. True when the
     /// tap asks for the next level (the caller loads it).
     bool onTouch(GameContext& ctx, bool began, bool moved, bool ended, double x, double y);
@@ -42,9 +45,6 @@ private:
     bool pressed_ = false;
     bool shown_ = false;
 };
-
-/// The level after a won catalogue level (the tap on the victory screen).
-int nextLevelPosition(const Catalogue& catalogue, const Progress& progress, int current, bool replayMode);
 
 /// The tagline: the item word, on/in/under and the name.
 std::string victoryTagline(const Texts& texts, const LevelRecord& record);

@@ -15,9 +15,6 @@ int decodeSlot(long long raw) {
     return static_cast<int>(std::clamp<long long>(v, -1000000, 1000000));
 }
 
-int Progress::finishedCount() const {
-    return static_cast<int>(std::count(finishedLevels.begin(), finishedLevels.end(), true));
-}
 
 namespace {
 
@@ -77,22 +74,7 @@ void setFrontier(const Catalogue& catalogue, Progress& progress, int position) {
     progress.decoy[kProgressSlot] = encodeSlot(progress.lastLevelRel);
 }
 
-int firstUnfinishedPosition(const Catalogue& catalogue, const Progress& progress, int lastPosition) {
-    for (int p = 1; p <= lastPosition; ++p)
-        if (!progress.finished(catalogue.levelIdAt(p))) return p;
-    return 0;
-}
-
 }  // namespace
-
-void calcLastLevelAbs(const Catalogue& catalogue, Progress& progress) {
-    int p = catalogue.positionOf(progress.lastLevelRel);
-    if (p == 0) {
-        log("achtung, nil lastLevelAbs!", progress.lastLevelRel);
-        p = 1;
-    }
-    progress.lastLevelAbs = p;
-}
 
 void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue, Rng& rng, SavedState& s) {
     s = SavedState{};
@@ -173,23 +155,6 @@ void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue
         s.isFirstRun = true;
     }
     log("firstAppVersion", s.firstAppVersion.dump());
-}
-
-int chooseStartPosition(const Catalogue& catalogue, const Progress& progress) {
-    int bill = catalogue.billLevel;
-    bool nextIsBill = catalogue.levelIdAt(progress.lastLevelAbs + 1) == bill;
-    bool frontierIsBill = progress.lastLevelRel == bill;
-    if (nextIsBill || frontierIsBill || progress.finished(progress.lastLevelRel)) {
-        int p = firstUnfinishedPosition(catalogue, progress, catalogue.playOrderLength());
-        return p == 0 ? 1 : p;
-    }
-    return progress.lastLevelAbs;
-}
-
-int applyBonusRule(const Catalogue& catalogue, const Progress& progress, int start) {
-    if (start <= catalogue.lastNormalLevel) return start;
-    int p = firstUnfinishedPosition(catalogue, progress, catalogue.lastNormalLevel);
-    return p == 0 ? start : p;
 }
 
 void advanceFrontierOnVictory(const ProgressContext& ctx, SavedState& s, int currentLevelIndex) {

@@ -6,6 +6,7 @@
 
 #include "base/rng.h"
 #include "game/catalogue/catalogue.h"
+#include "game/catalogue/level_navigation.h"
 #include "platform/game_service.h"
 #include "platform/storage.h"
 
@@ -18,26 +19,12 @@ constexpr int kProgressSlot = 427;
 constexpr int kSlotOffset = 13;
 constexpr int kSlotFactor = 5;
 constexpr int kDecoySize = 1000;
-constexpr int kFinishedFlags = 1000;
 /// The version a first run records.
 constexpr double kAppVersion = 2.22;
 
 int encodeSlot(int value);
 /// The value hidden in a raw slot number.
 int decodeSlot(long long raw);
-
-/// The progress store: the frontier and the finished flags.
-struct Progress {
-    int lastLevelRel = 0;  ///< level id of the furthest unlocked level (saved)
-    int lastLevelAbs = 1;  ///< its play position, always derived by calcLastLevelAbs
-    std::array<bool, kFinishedFlags> finishedLevels{};  ///< index = level id - 1
-    std::vector<int> decoy;  ///< the 1000 numbers written to "qBinNew.json"
-
-    bool finished(int levelId) const {
-        return levelId >= 1 && levelId <= kFinishedFlags && finishedLevels[static_cast<size_t>(levelId - 1)];
-    }
-    int finishedCount() const;
-};
 
 /// Every saved value of the main game, with its default.
 struct SavedState {
@@ -70,12 +57,6 @@ extern const char* const kLeaderboardId;
 
 /// Loads every saved file in start-up order with its default, migrating "qBin.json".
 void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue, Rng& rng, SavedState& out);
-/// Position of the frontier's level id; 1 (with a log line) when the play order lacks it.
-void calcLastLevelAbs(const Catalogue& catalogue, Progress& progress);
-/// The start position of a launch, before the bonus rule.
-int chooseStartPosition(const Catalogue& catalogue, const Progress& progress);
-/// Bonus levels wait until every regular level is finished.
-int applyBonusRule(const Catalogue& catalogue, const Progress& progress, int startPosition);
 
 /// The frontier after a catalogue level at currentLevelIndex was won.
 void advanceFrontierOnVictory(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);

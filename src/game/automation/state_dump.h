@@ -1,0 +1,13 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "game/context/game_context.h"
+
+namespace morvel::game {
+
+/// The shared context's part of the state dump: the device and its screen, the catalogue,
+/// the saved values and what the device services were asked for. The play, the menus and
+/// the sounds add their own parts.
+void dumpContext(const GameContext& ctx, nlohmann::json& out);
+
+}  // namespace morvel::game

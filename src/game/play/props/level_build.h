@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/context/game_context.h"
+#include "game/play/props/level_objects.h"
+
+namespace morvel::game {
+
+/// Picture files of a level: "tex/base/" + key + ".png".
+std::string basePicturePath(const std::string& key);
+
+/// Outlines of a picture's opaque region as stage-unit points around its centre, for a
+/// picture drawn at size × size; coarseness is about 5 texels of a 2048-texel frame.
+std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, double size);
+
+/// A "languages" or "imageLanguages" line that names the language (e.g. "de").
+bool lineListsLanguage(const ModifierLine* line, const std::string& language);
+
+/// A level being built: its record, the objects made so far, and the bounce and friction
+/// in force at the line being read (a "bounce" or "friction" line changes them for the
+/// lines after it).
+struct LevelBuild {
+    LevelBuild(GameContext& c, LevelObjects& l, const LevelRecord& r, bool user) : ctx(c), level(l), rec(r), userLevel(user) {}
+    GameContext& ctx;
+    LevelObjects& level;
+    const LevelRecord& rec;
+    bool userLevel;
+    double bounce = 0;
+    double friction = 0.9;
+    /// The object's own outlines from a "shape20" line, in stage units.
+    std::vector<std::vector<Vec2>> shape20;
+    bool hasShape20 = false;
+    /// A "leftRightSound" line: slaps on the main picture come from the left.
+    bool mainMakesLeftSound = false;
+    /// Index of the line being read.
+    size_t lineIndex = 0;
+
+    double W() const { return ctx.W(); }
+    double H() const { return ctx.H(); }
+    /// The object's place: the main picture's stage position.
+    Vec2 objectPlace() const { return {rec.nameLine.x, rec.nameLine.y + H() / 2}; }
+    /// A level picture of this record: "tex/base/<id><suffix>.png".
+    std::string idPicture(const std::string& suffix) const { return basePicturePath(std::to_string(rec.id) + suffix); }
+
+    /// A picture drawn at w × h, decoded once (the tracer reads the same decoded picture).
+    scene::ImageNodePtr picture(const std::string& path, double w, double h);
+    /// Puts a node on the stage at the object's place (behind everything with `toBack`).
+    void place(const scene::NodePtr& node, bool toBack);
+    /// A static body at the object's place from closed outlines, registered for `owner`.
+    physics::BodyId staticBody(const std::vector<std::vector<Vec2>>& chains, double bounce, double friction, bool sensor,
+                               int16_t group, uint64_t flags, Prop* owner);
+    /// A picture the size of the object with its own traced body (part of the object).
+    scene::ImageNodePtr tracedLayer(const std::string& path, bool sensor, Prop* owner);
+    /// The desktop has no live camera window: a camera level shows its stand-in picture.
+    bool cameraWindowAvailable() const { return false; }
+};
+
+}  // namespace morvel::game

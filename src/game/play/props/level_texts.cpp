@@ -1,0 +1,107 @@
+// A level's own texts ("text" lines in their styles) and a bonus level's message.
+#include "game/play/props/prop_registry.h"
+
+namespace morvel::game {
+
+namespace {
+
+/// How a "text" line's style draws it.
+struct TextStyle {
+    std::string font;
+    double size = 28;
+    double box = 0;
+    render::TextAlign align = render::TextAlign::Left;
+    double anchorX = 0, anchorY = 0.5, scale = 0.5, rotation = 0;
+    Color color = colors::black;
+    bool toBack = false;
+    bool hidden = false;
+};
+
+TextStyle styleNamed(const std::string& style, const Texts& t) {
+    TextStyle s;
+    s.font = t.systemFont;
+    if (style == "bold") {
+        s.font = t.systemBoldFont;
+    } else if (style == "battery") {
+        s.font = t.systemBoldFont;
+        s.anchorX = 0.5;
+        s.color = colors::white;
+        s.scale = 0.7;
+    } else if (style == "bill" || style == "hiddenGiftCode") {
+        s.font = "tex/mono_a.otf";
+        s.size = 24;
+        s.hidden = style == "hiddenGiftCode";
+    } else if (style == "serif") {
+        s.font = "font/AbhayaLibre-Regular.ttf";
+        s.size = 44;
+    } else if (style == "small") {
+        s.size = 20;
+    } else if (style == "serifBox") {
+        s.font = "font/AbhayaLibre-Regular.ttf";
+        s.size = 46;
+        s.box = 460;
+        s.anchorY = 0;
+        s.toBack = true;
+    } else if (style == "letter") {
+        s.font = "font/Daniel-Black.otf";
+        s.size = 25;
+        s.box = 300;
+        s.align = render::TextAlign::Right;
+        s.anchorX = 1;
+        s.color = Color(0, 0, 0, 0.8f);
+        s.rotation = 90;
+    } else if (style == "buzzer") {
+        s.font = t.systemBoldFont;
+        s.size = 24;
+        s.box = 300;
+        s.align = render::TextAlign::Center;
+        s.anchorX = 0.5;
+    } else if (style == "right") {
+        s.anchorX = 1;
+        s.color = Color(2.0f / 3, 2.0f / 3, 2.0f / 3, 1);
+    }
+    return s;
+}
+
+std::unique_ptr<Prop> textProp(LevelBuild& b, const scene::TextNodePtr& node, bool toBack) {
+    b.ctx.gameGroup->insert(node);
+    if (toBack) node->toBack();
+    b.level.levelTexts.push_back(node);
+    auto prop = std::make_unique<Prop>();
+    prop->nodes.push_back(node);
+    return prop;
+}
+
+}  // namespace
+
+std::unique_ptr<Prop> makeLevelText(LevelBuild& b, const ModifierLine& line) {
+    const std::string style = line.text(3, "normal");
+    const TextStyle s = styleNamed(style, b.ctx.texts);
+    auto node = b.ctx.text(line.text(0), s.font, s.size * b.ctx.texts.textScaleFactor, s.box, s.align);
+    node->x = line.number(1);
+    node->y = line.number(2) + b.H() / 2;
+    node->anchorX = s.anchorX;
+    node->anchorY = s.anchorY;
+    node->xScale = node->yScale = s.scale;
+    node->rotation = s.rotation;
+    node->tint = s.color;
+    node->visible = !s.hidden;
+    node->name = "levelText:" + style;
+    return textProp(b, node, s.toBack);
+}
+
+std::unique_ptr<Prop> makeBonusMessage(LevelBuild& b, const ModifierLine& line) {
+    // Only the first line of a catalogue bonus level is its message.
+    if (b.lineIndex != 0 || b.userLevel || !b.rec.isBonus) return nullptr;
+    double dx = (line.kind == "1b" || line.kind == "2b" || line.kind == "3b") ? 20 : 0;
+    const Texts& t = b.ctx.texts;
+    auto node = b.ctx.text(line.text(0), t.systemFont, 34 * t.textScaleFactor);
+    node->x = b.rec.nameLine.x - 70 + dx;
+    node->y = b.rec.nameLine.y + b.H() / 2;
+    node->anchorX = 0;
+    node->tint = colors::white;
+    node->name = "bonusMessage";
+    return textProp(b, node, false);
+}
+
+}  // namespace morvel::game

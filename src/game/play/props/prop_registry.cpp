@@ -1,0 +1,84 @@
+// The registry: every modifier kind the level scene knows, and what builds it. Adding a
+// kind is a file with its maker (and its Prop, when it acts) plus a row here.
+#include "game/play/props/prop_registry.h"
+
+#include <algorithm>
+
+namespace morvel::game {
+
+namespace {
+
+const PropKind kKinds[] = {
+    // Tuning of the lines after them and of the victory.
+    {"bounce", applyBounce},
+    {"friction", applyFriction},
+    {"tolerance", applyTolerance},
+    {"shape20", applyShape20},
+    {"mainToBack", applyMainToBack, applyMainToBack},
+    {"background", nullptr, applyBackground},
+    {"leftRightSound", nullptr, makeSideSounds},
+    // Layers with outlines of their own; "c" "minute" and "d" "hour" are clock hands.
+    {"b", makeTracedLayer},
+    {"c", makeTracedLayer, nullptr, "minute"},
+    {"d", makeTracedLayer, nullptr, "hour"},
+    {"bonus3c", makeBonus3cLayer},
+    // The display picture: shown instead of the main picture, or animated over it.
+    {"image", makeDisplayPicture},
+    {"spray", makeDisplayPicture, nullptr, nullptr, false},
+    {"load", makeDisplayPicture, nullptr, nullptr, false},
+    {"band", makeDisplayPicture, nullptr, nullptr, false},
+    {"blink", makeDisplayPicture, nullptr, nullptr, false},
+    {"image_b", makeExtraPicture},
+    {"darkbg", makeExtraPicture},
+    {"image_c", makeExtraPicture},
+    // Texts, and the message that is a bonus level's first line.
+    {"text", makeLevelText},
+    {"0", makeBonusMessage},
+    {"1", makeBonusMessage},
+    {"1b", makeBonusMessage},
+    {"1c", makeBonusMessage},
+    {"2", makeBonusMessage},
+    {"2b", makeBonusMessage},
+    {"3", makeBonusMessage},
+    {"3b", makeBonusMessage},
+    // Read where they act: the pictures' language and dark versions, the stage, the words
+    // of the tagline and the photograph's framing.
+    {"imageLanguages"},
+    {"languages"},
+    {"DARK"},
+    {"plusY"},
+    {"IN"},
+    {"UNDER"},
+    {"photoY"},
+    {"photoS"},
+    {"photoX"},
+};
+
+}  // namespace
+
+const PropKind* findPropKind(const std::string& kind) {
+    for (const PropKind& k : kKinds)
+        if (kind == k.kind) return &k;
+    return nullptr;
+}
+
+bool kindIsBuilt(const std::string& kind) {
+    const PropKind* k = findPropKind(kind);
+    return k && k->built;
+}
+
+std::vector<std::string> unbuiltKinds(const LevelRecord& record) {
+    std::vector<std::string> out;
+    for (const auto& line : record.lines) {
+        const PropKind* k = findPropKind(line.kind);
+        std::string name;
+        if (!k || !k->built)
+            name = line.kind;
+        else if (k->otherKindWithField && line.text(0) == k->otherKindWithField)
+            name = line.kind + " " + line.text(0);
+        if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+    return out;
+}
+
+}  // namespace morvel::game

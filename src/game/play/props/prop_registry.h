@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/play/props/level_build.h"
+
+namespace morvel::game {
+
+/// Makes what one modifier line asks for. It may change the build (a tuning line) and
+/// return nothing, or return the prop it put on the stage.
+using PropMaker = std::unique_ptr<Prop> (*)(LevelBuild& build, const ModifierLine& line);
+
+/// One row of the registry: a modifier kind and how the level scene builds it.
+struct PropKind {
+    const char* kind;
+    /// Made at the line's place in the line order (null: the line is read where it acts,
+    /// such as "photoY" by the victory or "plusY" by the stage).
+    PropMaker atLine = nullptr;
+    /// Made after the dark pictures were chosen, in line order (the background, side sounds).
+    PropMaker afterPictures = nullptr;
+    /// With this first field the line is another kind, one not built yet ("c" "minute" is
+    /// a clock hand).
+    const char* otherKindWithField = nullptr;
+    /// False while the kind is only partly there (its picture shows, its rule is still to
+    /// come): tools list it as waiting.
+    bool built = true;
+};
+
+/// The row of a kind, or null for a kind the game does not build yet.
+const PropKind* findPropKind(const std::string& kind);
+/// Whether the game builds what a modifier kind asks for yet (the kinds still to come keep
+/// their lines, which are ignored).
+bool kindIsBuilt(const std::string& kind);
+/// The kinds of a record that are not built yet, in record order, each once.
+std::vector<std::string> unbuiltKinds(const LevelRecord& record);
+
+// The makers of the registry's rows, one file each.
+std::unique_ptr<Prop> makeTracedLayer(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBonus3cLayer(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeExtraPicture(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeLevelText(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBonusMessage(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyBounce(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyFriction(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyTolerance(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyShape20(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyMainToBack(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyBackground(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeSideSounds(LevelBuild& build, const ModifierLine& line);
+
+}  // namespace morvel::game
