@@ -51,7 +51,7 @@ struct Services {
 
 /// What the desktop opens at start-up.
 struct DesktopServiceOptions {
-    bool audioDevice = false;  ///< play sound through SDL_mixer (else NullAudio)
+    bool audioDevice = false;  ///< play sound on the computer's audio device (else NullAudio)
     bool controllers = false;  ///< rumble a game controller (else NullHaptics)
     bool browser = false;      ///< open links in the browser (else NullUrlOpener)
     /// Folder of the cloud file ("cloud.json") and the notification plan
