@@ -1,7 +1,5 @@
 #pragma once
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace morvel::platform {
 
@@ -19,59 +17,48 @@ struct ChannelState {
 };
 
 /// Audio on numbered channels (1 … kChannels − 1) with volume, fades, seek, pause and resume.
-/// The channel state is kept here on the game's virtual clock, so a headless run is
-/// repeatable; with a device open, SDL_mixer plays what the state says.
-///
-/// Sounds are decoded whole when loaded; streams are read while they play. SDL_mixer has a
-/// single music stream: the stream that was started or resumed last is the one heard, the
-/// others keep their place and go on from it when they are resumed.
+/// The channel state is kept on the game's virtual clock, so a headless run is repeatable;
+/// a side with a device plays what the state says (see ChannelAudio for the shared rules).
 class Audio {
 public:
     static constexpr int kChannels = 16;
     /// Channels 1 … kReservedChannels are only used when named; "any free channel" is above.
     static constexpr int kReservedChannels = 10;
 
-    /// Opens the audio device when `openDevice` (a log line and silence when there is none).
-    explicit Audio(bool openDevice);
-    ~Audio();
-    Audio(const Audio&) = delete;
-    Audio& operator=(const Audio&) = delete;
+    virtual ~Audio() = default;
 
-    bool deviceOpen() const;
+    /// A device plays the sound (false: the game plays silent on the channel state alone).
+    virtual bool deviceOpen() const = 0;
 
     /// A sound decoded into memory; 0 with a log line when the file is missing or broken.
-    SoundId loadSound(const std::string& path);
+    virtual SoundId loadSound(const std::string& path) = 0;
     /// A stream read while it plays; 0 with a log line when the file is missing or broken.
-    SoundId loadStream(const std::string& path);
+    virtual SoundId loadStream(const std::string& path) = 0;
     /// Frees a sound, stopping the channels that play it.
-    void unload(SoundId sound);
+    virtual void unload(SoundId sound) = 0;
     /// Length in ms; 0 when unknown (no device, or the decoder cannot tell).
-    double durationMs(SoundId sound) const;
+    virtual double durationMs(SoundId sound) const = 0;
 
     /// Starts `sound` on `channel` (0: the first free channel above the reserved ones);
     /// `loops` -1 plays forever. Returns the channel, or 0 when nothing could start.
-    int play(SoundId sound, int channel, int loops = 0);
-    void stop(int channel);
-    void pause(int channel);
-    void resume(int channel);
+    virtual int play(SoundId sound, int channel, int loops = 0) = 0;
+    virtual void stop(int channel) = 0;
+    virtual void pause(int channel) = 0;
+    virtual void resume(int channel) = 0;
     /// Jumps to `ms` from the start of the channel's sound.
-    void seek(int channel, double ms);
+    virtual void seek(int channel, double ms) = 0;
     /// Sets the volume at once and ends a fade in progress.
-    void setVolume(int channel, double volume);
+    virtual void setVolume(int channel, double volume) = 0;
     /// Moves the volume linearly to `volume` over `ms` of the game clock.
-    void fade(int channel, double volume, double ms);
+    virtual void fade(int channel, double volume, double ms) = 0;
 
-    const ChannelState& channel(int channel) const;
+    /// The state of channel `channel`; an out-of-range channel reads as an empty one.
+    virtual const ChannelState& channel(int channel) const = 0;
     bool isPlaying(int n) const { return channel(n).playing; }
     double volume(int n) const { return channel(n).volume; }
 
-    /// Advances fades and ends one-shot sounds by the game clock; call once a frame.
-    void update(double nowMs);
-
-private:
-    SoundId load(const std::string& path, bool stream);
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    /// Advances fades and ends one-shot sounds by the game clock (ms); call once a frame.
+    virtual void update(double nowMs) = 0;
 };
 
 }  // namespace morvel::platform

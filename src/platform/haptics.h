@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,26 +12,26 @@ struct HapticImpulse {
     int frame = 0;      ///< the game frame it was asked in
 };
 
-/// Haptics of the desktop: every impulse is recorded, and a game controller that can rumble
-/// (when SDL finds one) rumbles with it.
+/// The device's haptics. Every impulse is recorded on every side, in order with its frame, so
+/// a headless run can be compared; a side with a motor also feels it.
 class Haptics {
 public:
-    /// `useControllers`: look for a rumble-capable controller (off in tests and headless).
-    explicit Haptics(bool useControllers);
-    ~Haptics();
-    Haptics(const Haptics&) = delete;
-    Haptics& operator=(const Haptics&) = delete;
+    virtual ~Haptics() = default;
 
-    /// A controller that can rumble is connected.
-    bool hasRumble() const;
+    /// A motor that can be felt is there (a rumble-capable controller on the desktop).
+    virtual bool hasRumble() const = 0;
+    /// A short knock of `style` ("light", "medium", "heavy"); other styles are recorded and
+    /// logged, felt nowhere.
     void impact(const std::string& style, int frame);
+    /// A buzz of `ms` milliseconds.
     void vibrate(int ms, int frame);
     const std::vector<HapticImpulse>& recorded() const { return recorded_; }
 
+protected:
+    /// Feels an impulse: `strength` 0 … 1 for `ms` milliseconds.
+    virtual void rumble(double strength, int ms) = 0;
+
 private:
-    void rumble(double strength, int ms);
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
     std::vector<HapticImpulse> recorded_;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/url_opener.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -52,12 +50,7 @@ bool UrlOpener::open(const std::string& url) {
         return false;
     }
     log("_openURL", url);
-    if (!launch_) return true;
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        log("_openURL failed", url, "(" + std::string(SDL_GetError()) + ")");
-        return false;
-    }
-    return true;
+    return launch(url);
 }
 
 }  // namespace morvel::platform

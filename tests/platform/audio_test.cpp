@@ -12,38 +12,18 @@
 #include <vector>
 
 #include "base/log.h"
-#include "platform/audio.h"
+#include "platform/desktop/desktop_audio.h"
+#include "platform/null/null_audio.h"
+#include "sine_wav.h"
 
 namespace fs = std::filesystem;
 using morvel::platform::Audio;
+using morvel::platform::DesktopAudio;
+using morvel::platform::NullAudio;
 using morvel::platform::SoundId;
+using morvel::test::writeSineWav;
 
 namespace {
-
-/// A mono 16-bit sine of `ms` at `rate` Hz, as a plain RIFF/WAVE file.
-void writeSineWav(const fs::path& path, int ms, int rate = 44100) {
-    const uint32_t frames = static_cast<uint32_t>(static_cast<int64_t>(rate) * ms / 1000);
-    std::vector<int16_t> samples(frames);
-    for (uint32_t i = 0; i < frames; i++)
-        samples[i] = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 440.0 * i / rate));
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t dataBytes = frames * 2;
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate) * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(dataBytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
-}
 
 class AudioTest : public ::testing::Test {
 protected:
@@ -77,7 +57,7 @@ protected:
 using LogicalAudio = AudioTest;
 
 TEST_F(LogicalAudio, PlayPauseResumeStopFollowTheChannelState) {
-    Audio a(false);
+    NullAudio a;
     EXPECT_FALSE(a.deviceOpen());
     SoundId music = a.loadStream(file("music.mp3"));
     ASSERT_NE(music, 0);
@@ -109,7 +89,7 @@ TEST_F(LogicalAudio, PlayPauseResumeStopFollowTheChannelState) {
 }
 
 TEST_F(LogicalAudio, OneShotOfUnknownLengthEndsAtTheNextUpdateALoopNever) {
-    Audio a(false);
+    NullAudio a;
     SoundId s = a.loadSound(file("slap.ogg"));
     EXPECT_EQ(a.durationMs(s), 0);
     a.play(s, 3, 0);
@@ -141,7 +121,7 @@ struct FadeStep {
 TEST_F(LogicalAudio, FadesMoveLinearlyOnTheGameClock) {
     // Started before the first update, the fade counts from 0; the volume is exact at each
     // step, holds at the target and is left there.
-    Audio a(false);
+    NullAudio a;
     a.setVolume(2, 0);
     a.fade(2, 1, 100);
     EXPECT_DOUBLE_EQ(a.volume(2), 0) << "nothing moves until the clock does";
@@ -164,7 +144,7 @@ TEST_F(LogicalAudio, FadesMoveLinearlyOnTheGameClock) {
 }
 
 TEST_F(LogicalAudio, SetVolumeEndsAFadeInProgress) {
-    Audio a(false);
+    NullAudio a;
     a.fade(1, 0, 100);
     a.update(50);
     EXPECT_NEAR(a.volume(1), 0.5, 1e-9);
@@ -179,7 +159,7 @@ TEST_F(LogicalAudio, SetVolumeEndsAFadeInProgress) {
 
 TEST_F(LogicalAudio, AFadeRunsOnAPausedChannelAndCarriesOverToTheResume) {
     // The victory music: paused at level load, faded up while it is resumed.
-    Audio a(false);
+    NullAudio a;
     SoundId music = a.loadStream(file("music.mp3"));
     a.play(music, 2, -1);
     a.seek(2, 2300);
@@ -204,7 +184,7 @@ TEST_F(LogicalAudio, AFadeRunsOnAPausedChannelAndCarriesOverToTheResume) {
 }
 
 TEST_F(LogicalAudio, AnyFreeChannelSkipsTheReservedAndTheBusyOnes) {
-    Audio a(false);
+    NullAudio a;
     SoundId s = a.loadSound(file("coin.ogg"));
     a.play(s, 1, -1);  // the named channels may all sound; they are never "free"
     EXPECT_EQ(a.play(s, 0, -1), Audio::kReservedChannels + 1);
@@ -224,7 +204,7 @@ TEST_F(LogicalAudio, AnyFreeChannelSkipsTheReservedAndTheBusyOnes) {
 }
 
 TEST_F(LogicalAudio, MissingFilesAndNothingSoundsGiveZeroAndALogLine) {
-    Audio a(false);
+    NullAudio a;
     std::string missing = (dir / "nowhere" / "slap.ogg").string();
     EXPECT_EQ(a.loadSound(missing), 0);
     EXPECT_TRUE(logged(missing)) << "the log line names the file";
@@ -238,7 +218,7 @@ TEST_F(LogicalAudio, MissingFilesAndNothingSoundsGiveZeroAndALogLine) {
 }
 
 TEST_F(LogicalAudio, OutOfRangeChannelsAreIgnored) {
-    Audio a(false);
+    NullAudio a;
     SoundId s = a.loadSound(file("slap.ogg"));
     a.play(s, 3, -1);
     a.setVolume(3, 0.3);
@@ -261,7 +241,7 @@ TEST_F(LogicalAudio, OutOfRangeChannelsAreIgnored) {
 }
 
 TEST_F(LogicalAudio, UnloadStopsTheChannelsThatPlayIt) {
-    Audio a(false);
+    NullAudio a;
     SoundId gone = a.loadSound(file("truck.wav"));
     SoundId kept = a.loadSound(file("coin.ogg"));
     a.play(gone, 3, -1);
@@ -293,7 +273,7 @@ TEST_F(DeviceAudio, WithoutADeviceTheGamePlaysSilentOnTheChannelState) {
     const char* before = SDL_getenv("SDL_AUDIODRIVER");
     std::string driver = before ? before : "dummy";
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    Audio a(true);
+    DesktopAudio a;
     SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
     EXPECT_FALSE(a.deviceOpen());
     ASSERT_EQ(lines.size(), 1u);
@@ -308,7 +288,7 @@ TEST_F(DeviceAudio, WithoutADeviceTheGamePlaysSilentOnTheChannelState) {
 }
 
 TEST_F(DeviceAudio, ASoundHasItsLengthAndEndsByTheGameClock) {
-    Audio a(true);
+    DesktopAudio a;
     ASSERT_TRUE(a.deviceOpen());
     SoundId s = a.loadSound(wav);
     ASSERT_NE(s, 0);
@@ -351,7 +331,7 @@ TEST_F(DeviceAudio, ASoundHasItsLengthAndEndsByTheGameClock) {
 }
 
 TEST_F(DeviceAudio, AFadeIsMirroredOnTheDevice) {
-    Audio a(true);
+    DesktopAudio a;
     ASSERT_TRUE(a.deviceOpen());
     SoundId s = a.loadSound(wav);
     a.play(s, 1, -1);
@@ -364,7 +344,7 @@ TEST_F(DeviceAudio, AFadeIsMirroredOnTheDevice) {
 }
 
 TEST_F(DeviceAudio, DamagedAndMissingFilesGiveZeroAndNameTheFile) {
-    Audio a(true);
+    DesktopAudio a;
     ASSERT_TRUE(a.deviceOpen());
     fs::path garbage = dir / "slap.ogg";
     {
@@ -381,7 +361,7 @@ TEST_F(DeviceAudio, DamagedAndMissingFilesGiveZeroAndNameTheFile) {
 }
 
 TEST_F(DeviceAudio, AStreamPlaysSeeksPausesAndResumes) {
-    Audio a(true);
+    DesktopAudio a;
     ASSERT_TRUE(a.deviceOpen());
     SoundId s = a.loadStream(wav);
     ASSERT_NE(s, 0);
@@ -405,7 +385,7 @@ TEST_F(DeviceAudio, AStreamPlaysSeeksPausesAndResumes) {
 }
 
 TEST_F(DeviceAudio, TwoStreamsKeepTheirOwnStateAndTakeTurnsOnTheOneMusicStream) {
-    Audio a(true);
+    DesktopAudio a;
     ASSERT_TRUE(a.deviceOpen());
     std::string longWav = (dir / "long.wav").string();
     writeSineWav(longWav, 3000);

@@ -4,9 +4,12 @@
 #include <SDL.h>
 
 #include "base/log.h"
-#include "platform/haptics.h"
+#include "platform/desktop/desktop_haptics.h"
+#include "platform/null/null_haptics.h"
 
+using morvel::platform::DesktopHaptics;
 using morvel::platform::Haptics;
+using morvel::platform::NullHaptics;
 
 namespace {
 
@@ -38,7 +41,7 @@ void askForTheSequence(Haptics& h) {
 
 TEST(Haptics, RecordsEveryImpulseInOrderWithItsFrame) {
     morvel::logging::setQuiet(true);
-    Haptics h(false);
+    NullHaptics h;
     EXPECT_FALSE(h.hasRumble());
     askForTheSequence(h);
     expectSequence(h);
@@ -48,7 +51,7 @@ TEST(Haptics, WithoutAControllerToRumbleTheRecordIsTheSame) {
     // A headless machine has no controllers: looking for one must not get in the way.
     morvel::logging::setQuiet(true);
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Haptics h(true);
+    DesktopHaptics h;
     askForTheSequence(h);
     expectSequence(h);
 }

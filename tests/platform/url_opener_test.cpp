@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/log.h"
-#include "platform/url_opener.h"
+#include "platform/null/null_url_opener.h"
 
 using morvel::platform::isWebAddress;
-using morvel::platform::UrlOpener;
+using morvel::platform::NullUrlOpener;
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(UrlOpener, RecordsEveryAddressAndLogsTheRefusals) {
     morvel::logging::setQuiet(true);
     morvel::logging::resetTag();
     morvel::logging::setObserver([&](const std::string& l) { lines.push_back(l); });
-    UrlOpener opener(false);
+    NullUrlOpener opener;
     EXPECT_TRUE(opener.open("https://morvel.example.org/privacy"));
     EXPECT_FALSE(opener.open("file:///etc/passwd"));
     morvel::logging::setObserver(nullptr);

@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/battery.h"
+#include "platform/camera.h"
+#include "platform/clock.h"
+#include "platform/device_volume.h"
+#include "platform/flashlight.h"
+#include "platform/game_service.h"
+#include "platform/haptics.h"
+#include "platform/http.h"
+#include "platform/notifications.h"
+#include "platform/photo_library.h"
+#include "platform/url_opener.h"
+#include "platform/zip.h"
+
+namespace morvel::platform {
+
+/// One of each device service the game talks to, chosen once at start-up:
+///  - `makeNullServices()`: tests, the level solver and headless replays. Nothing reaches
+///    outside the process (except the zip packer, which is plain computation): every service
+///    records what was asked and answers what a test sets, on a fixed wall clock, so runs
+///    repeat exactly.
+///  - `makeDesktopServices(options)`: the game on a computer. The three switches pick, per
+///    service, the desktop side or the null one (a headless run keeps its window-less
+///    machine out of the browser and the controllers); the others are the desktop's own
+///    stand-ins for a phone's (see each class in platform/desktop).
+/// Members are declared so that the clock outlives the services that read it.
+struct Services {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Haptics> haptics;
+    std::unique_ptr<UrlOpener> links;
+    std::unique_ptr<GameService> gameService;
+    std::unique_ptr<CloudStore> cloud;
+    std::unique_ptr<Battery> battery;
+    std::unique_ptr<DeviceVolume> volume;
+    std::unique_ptr<Flashlight> flashlight;
+    std::unique_ptr<Camera> camera;
+    std::unique_ptr<PhotoLibrary> photos;
+    std::unique_ptr<Http> http;
+    std::unique_ptr<Zip> zip;
+    std::unique_ptr<Notifications> notifications;
+
+    /// Runs the answers that came in (web requests, camera permission, photo picks); call
+    /// once a frame on the game thread.
+    void poll();
+};
+
+/// What the desktop opens at start-up.
+struct DesktopServiceOptions {
+    bool audioDevice = false;  ///< play sound on the computer's audio device (else NullAudio)
+    bool controllers = false;  ///< rumble a game controller (else NullHaptics)
+    bool browser = false;      ///< open links in the browser (else NullUrlOpener)
+    /// Folder of the cloud file ("cloud.json") and the notification plan
+    /// ("notifications.json"); empty: no cloud (NullCloudStore) and the plan in memory.
+    std::string dataDir;
+};
+
+Services makeNullServices();
+Services makeDesktopServices(const DesktopServiceOptions& options);
+
+}  // namespace morvel::platform
