@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     opt.simulator = cl.simulator;
     // Headless runs play through SDL's dummy driver, so the real sound files are loaded and
     // timed; only a window rumbles controllers and opens the browser.
+    opt.services.desktop = true;
     opt.services.audioDevice = true;
     opt.services.controllers = !cl.headless;
     opt.services.browser = !cl.headless;

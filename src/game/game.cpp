@@ -128,7 +128,7 @@ void Game::startUp() {
     ctx.timers.every(1000, [this] { ctx_->assets.clearCache(); });
 
     // 13. The game service.
-    ctx.gameService.signIn();
+    ctx.services.gameService->signIn();
 
     // 14. From here on every log line carries the tag.
     logging::installTag();
@@ -158,8 +158,10 @@ void Game::frame() {
     ctx.frameCount++;
     ctx.nowMs = ctx.frameCount * kFrameMs;
     ctx.timers.update(ctx.nowMs);
+    // Web replies and the player's answers to the device's dialogs, on this thread.
+    ctx.services.poll();
     ctx.tweens.update(ctx.nowMs);
-    ctx.audio.update(ctx.nowMs);
+    ctx.services.audio->update(ctx.nowMs);
     eachFrame();
     alertOverlay_.update(ctx);
     ctx.background->fill = ctx.backgroundColor;

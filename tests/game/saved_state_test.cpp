@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "game/startup/saved_state.h"
+#include "platform/null/null_game_service.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -220,7 +221,7 @@ TEST_F(SavedStateTest, FakeResetForgetsInMemoryAndWritesNothingUntilNextLaunch) 
     logging::setObserver(nullptr);
     EXPECT_EQ(s.progress.lastLevelAbs, 5);  // moved in memory
     EXPECT_EQ(storage->readJson("didReset.json"), nlohmann::json(true));
-    EXPECT_EQ(service.scoresSubmitted, 0);
+    EXPECT_EQ(service.record().scoresSubmitted, 0);
     int warnings = 0;
     for (const auto& l : lines) warnings += l.find("Nicht speichern bei Fake Reset") != std::string::npos;
     EXPECT_EQ(warnings, 3);
@@ -240,8 +241,8 @@ TEST_F(SavedStateTest, MarkFinishedWritesFlagsAndReportsTheCount) {
     ASSERT_TRUE(flags && flags->is_array());
     EXPECT_EQ(flags->size(), static_cast<size_t>(kFinishedFlags));
     EXPECT_TRUE((*flags)[0].get<bool>());  // position 2 is level 1
-    EXPECT_EQ(service.scoresSubmitted, 1);
-    EXPECT_EQ(service.lastScore, 1);
+    EXPECT_EQ(service.record().scoresSubmitted, 1);
+    EXPECT_EQ(service.record().lastScore, 1);
 }
 
 }  // namespace

@@ -54,13 +54,13 @@ TEST_F(SoundRulesTest, TheSizzleFollowsTheStripInThePanAndTheSwitch) {
     frames(2);
     const double level = game->sounds().sizzleLevel();
     EXPECT_LT(level, 0);
-    EXPECT_DOUBLE_EQ(ctx().audio.volume(kSizzleChannel), -level / 2);
-    EXPECT_LE(ctx().audio.volume(kSizzleChannel), 0.5);
-    EXPECT_EQ(ctx().audio.channel(kSizzleChannel).loops, -1) << "it loops from start-up and never stops";
+    EXPECT_DOUBLE_EQ(ctx().services.audio->volume(kSizzleChannel), -level / 2);
+    EXPECT_LE(ctx().services.audio->volume(kSizzleChannel), 0.5);
+    EXPECT_EQ(ctx().services.audio->channel(kSizzleChannel).loops, -1) << "it loops from start-up and never stops";
 
     ctx().saved.soundOn = false;
     game->frame();
-    EXPECT_EQ(ctx().audio.volume(kSizzleChannel), 0) << "silent from the next frame";
+    EXPECT_EQ(ctx().services.audio->volume(kSizzleChannel), 0) << "silent from the next frame";
     EXPECT_LT(game->sounds().sizzleLevel(), 0) << "the level itself goes on";
 }
 
@@ -80,8 +80,8 @@ TEST_P(Slaps, AHardLandingSlapsAtFullVolumeFromTheObjectsSide) {
     layStrip(270, 150, 1200);
     ASSERT_GT(framesUntilTouch(20), 0);
     game->frame();  // the other end lands a frame later at most
-    const platform::ChannelState& left = ctx().audio.channel(kLeftSlapChannel);
-    const platform::ChannelState& right = ctx().audio.channel(kRightSlapChannel);
+    const platform::ChannelState& left = ctx().services.audio->channel(kLeftSlapChannel);
+    const platform::ChannelState& right = ctx().services.audio->channel(kRightSlapChannel);
     if (!c.folder) {
         EXPECT_EQ(left.sound, 0) << left.path;
         EXPECT_EQ(right.sound, 0) << right.path;
@@ -110,7 +110,7 @@ TEST_F(SoundRulesTest, ASoftLandingSlapsQuietly) {
     addTable(250, 370, 200, kIsBase);
     layStrip(270, 188, 100);
     ASSERT_GT(framesUntilTouch(30), 0);
-    double v = ctx().audio.volume(kLeftSlapChannel);
+    double v = ctx().services.audio->volume(kLeftSlapChannel);
     EXPECT_GT(v, 0);
     EXPECT_LT(v, 0.3);
 }
@@ -122,10 +122,10 @@ TEST_F(SoundRulesTest, TheFireTruckAndTheCoinPlayOnFreeChannelsWhateverTheSwitch
     sounds.coin(ctx());
     std::vector<std::string> heard;
     for (int c = platform::Audio::kReservedChannels + 1; c < platform::Audio::kChannels; ++c)
-        if (!ctx().audio.channel(c).path.empty()) heard.push_back(fs::path(ctx().audio.channel(c).path).filename());
+        if (!ctx().services.audio->channel(c).path.empty()) heard.push_back(fs::path(ctx().services.audio->channel(c).path).filename());
     EXPECT_EQ(heard, (std::vector<std::string>{"truck-arrive.wav", "coin.ogg"}));
     for (int c = 1; c <= platform::Audio::kReservedChannels; ++c)
-        EXPECT_NE(fs::path(ctx().audio.channel(c).path).filename(), "truck-arrive.wav") << "never a named channel";
+        EXPECT_NE(fs::path(ctx().services.audio->channel(c).path).filename(), "truck-arrive.wav") << "never a named channel";
 }
 
 struct HapticCase {
@@ -150,7 +150,7 @@ TEST_P(PanLandingHaptics, OnlyTheFirstFirmLandingInThePanIsFelt) {
     ctx.play.panContacts = c.panContacts;
     GameSounds sounds;
     sounds.panLanding(ctx, {0, c.speed}, {0, 0});
-    const auto& got = ctx.haptics.recorded();
+    const auto& got = ctx.services.haptics->recorded();
     if (!c.kind) {
         EXPECT_TRUE(got.empty());
         return;

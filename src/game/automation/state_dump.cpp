@@ -39,13 +39,13 @@ void dumpSaved(const GameContext& ctx, nlohmann::json& j) {
 
 void dumpServices(const GameContext& ctx, nlohmann::json& j) {
     nlohmann::json haptics = nlohmann::json::array();
-    for (const auto& h : ctx.haptics.recorded()) {
+    for (const auto& h : ctx.services.haptics->recorded()) {
         nlohmann::json strength = h.kind == "impact" ? nlohmann::json(h.style) : nlohmann::json(h.ms);
         haptics.push_back({{"kind", h.kind}, {"strength", strength}, {"frame", h.frame}});
     }
     j["haptics"] = haptics;
-    j["openedUrls"] = ctx.urls.opened();
-    j["leaderboardsShown"] = ctx.gameService.leaderboardsShown;
+    j["openedUrls"] = ctx.services.links->opened();
+    j["leaderboardsShown"] = ctx.services.gameService->leaderboardsShown();
 }
 
 }  // namespace

@@ -6,6 +6,17 @@
 namespace morvel::game {
 
 namespace {
+platform::Services makeServices(const DeviceServices& choice, const platform::Storage& storage) {
+    if (!choice.desktop) return platform::makeNullServices();
+    platform::DesktopServiceOptions o;
+    o.audioDevice = choice.audioDevice;
+    o.controllers = choice.controllers;
+    o.browser = choice.browser;
+    // The desktop's cloud copy and notification plan sit beside the documents folder.
+    if (!storage.isInMemory()) o.dataDir = std::filesystem::path(storage.documentsDir()).parent_path().string();
+    return platform::makeDesktopServices(o);
+}
+
 platform::Storage makeStorage(const std::string& dataRoot) {
     if (dataRoot.empty()) return platform::Storage::userDefault();
     if (dataRoot == kInMemoryData) return platform::Storage::inMemory(std::filesystem::temp_directory_path().string());
@@ -14,15 +25,13 @@ platform::Storage makeStorage(const std::string& dataRoot) {
 }  // namespace
 
 GameContext::GameContext(platform::DeviceProfile device_, const std::string& bundleDir_, const std::string& dataRoot,
-                         render::Renderer* renderer_, DeviceServices services)
+                         render::Renderer* renderer_, DeviceServices services_)
     : device(std::move(device_)),
       screen(platform::chooseVirtualScreen(device)),
       bundleDir(bundleDir_),
       dataDir(bundleDir_ + "/data"),
       storage(makeStorage(dataRoot)),
-      audio(services.audioDevice),
-      haptics(services.controllers),
-      urls(services.browser),
+      services(makeServices(services_, storage)),
       renderer(renderer_),
       fonts(std::make_shared<render::FontCache>()),
       assets(bundleDir_, screen.deviceScale(), renderer_) {
@@ -87,5 +96,5 @@ const LevelRecord* GameContext::currentRecord() const {
 }  // namespace morvel::game
 
 namespace morvel::game {
-bool GameContext::hasVibrator() const { return device.hasVibrator || haptics.hasRumble(); }
+bool GameContext::hasVibrator() const { return device.hasVibrator || services.haptics->hasRumble(); }
 }  // namespace morvel::game

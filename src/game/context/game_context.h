@@ -14,13 +14,10 @@
 #include "game/catalogue/texts.h"
 #include "physics/world.h"
 #include "platform/alerts.h"
-#include "platform/audio.h"
 #include "platform/device_profile.h"
-#include "platform/game_service.h"
-#include "platform/haptics.h"
+#include "platform/services.h"
 #include "platform/storage.h"
 #include "platform/timers.h"
-#include "platform/url_opener.h"
 #include "platform/virtual_screen.h"
 #include "render/font_cache.h"
 #include "scene/assets.h"
@@ -36,8 +33,10 @@ namespace morvel::game {
 /// A data root that keeps the saved values in memory (no files written).
 inline constexpr const char* kInMemoryData = ":memory:";
 
-/// Which device services a game opens (tests open none).
+/// Which device services a game opens: the null ones (tests, the solver: every run
+/// repeats exactly) or the desktop's, each of the three switches choosing its side.
 struct DeviceServices {
+    bool desktop = false;       ///< the desktop's services (else every one the null side)
     bool audioDevice = false;   ///< play sound through SDL_mixer
     bool controllers = false;   ///< rumble a game controller
     bool browser = false;       ///< open links in the desktop's browser
@@ -61,11 +60,9 @@ struct GameContext {
     platform::TimerQueue timers;
     scene::TweenManager tweens;
     platform::AlertService alerts;
-    platform::NullGameService gameService;
-    platform::NullCloudStore cloud;
-    platform::Audio audio;
-    platform::Haptics haptics;
-    platform::UrlOpener urls;
+    /// The device: sound, haptics, links, game service, cloud, clock, battery, volume,
+    /// flashlight, camera, photos, web, zip and notifications.
+    platform::Services services;
     Rng rng;
     render::Renderer* renderer;  ///< null in no-draw mode
     std::shared_ptr<render::FontCache> fonts;
@@ -109,7 +106,7 @@ struct GameContext {
 
     double W() const { return screen.contentWidth; }
     double H() const { return screen.contentHeight; }
-    ProgressContext progress() { return ProgressContext{storage, catalogue, gameService}; }
+    ProgressContext progress() { return ProgressContext{storage, catalogue, *services.gameService}; }
     /// A picture of the bundle (or an absolute file) drawn at w × h; in no-draw mode it keeps
     /// its size and draws nothing.
     std::shared_ptr<scene::ImageNode> picture(const std::string& path, double w, double h);

@@ -36,7 +36,7 @@ void GameSounds::build(GameContext& ctx) {
     // the desktop plays the .ogg files whatever profile it stands in for.
     extension_ = ".ogg";
     auto path = [&](const std::string& relative) { return ctx.bundleDir + "/" + relative; };
-    platform::Audio& a = ctx.audio;
+    platform::Audio& a = *ctx.services.audio;
     if (platform::isIos(ctx.device)) log("_audioSession", "ambient");
     sizzle_ = a.loadSound(path(effect("sizzle")));
     music_ = a.loadStream(path("audio/music.mp3"));
@@ -57,15 +57,15 @@ void GameSounds::build(GameContext& ctx) {
 
 void GameSounds::sizzleRule(GameContext& ctx) {
     sizzleLevel_ = nextSizzleLevel(sizzleLevel_, std::max(ctx.play.panContacts, ctx.play.hotContacts));
-    ctx.audio.setVolume(kSizzleChannel, ctx.saved.soundOn ? -sizzleLevel_ / 2 : 0);
+    ctx.services.audio->setVolume(kSizzleChannel, ctx.saved.soundOn ? -sizzleLevel_ / 2 : 0);
 }
 
 void GameSounds::playSlap(GameContext& ctx, int channel, const std::vector<platform::SoundId>& from, double volume) {
     if (from.empty()) return;
     platform::SoundId s = from[static_cast<size_t>(rng_.intIn(0, static_cast<int>(from.size()) - 1))];
     // A slap on a channel that still sounds cuts the one before: landings come in bursts.
-    ctx.audio.play(s, channel, 0);
-    ctx.audio.setVolume(channel, volume);
+    ctx.services.audio->play(s, channel, 0);
+    ctx.services.audio->setVolume(channel, volume);
 }
 
 const std::vector<platform::SoundId>& GameSounds::sideSlaps(GameContext& ctx, std::vector<platform::SoundId>& slaps,
@@ -74,7 +74,7 @@ const std::vector<platform::SoundId>& GameSounds::sideSlaps(GameContext& ctx, st
     // SDL_mixer's one stream belongs to the music; a fifth of a second decodes at once.
     if (slaps.empty())
         for (int k : kSlapNumbers)
-            slaps.push_back(ctx.audio.loadSound(ctx.bundleDir + "/" + effect(folder + "bodyC" + std::to_string(k))));
+            slaps.push_back(ctx.services.audio->loadSound(ctx.bundleDir + "/" + effect(folder + "bodyC" + std::to_string(k))));
     return slaps;
 }
 
@@ -97,58 +97,58 @@ void GameSounds::panLanding(GameContext& ctx, Vec2 va, Vec2 vb) {
     double speed = landingSpeed(va, vb);
     if (speed <= 0.1 || !ctx.saved.vibraOn || !ctx.hasVibrator()) return;
     if (platform::isIos(ctx.device))
-        ctx.haptics.impact(speed < 0.4 ? "light" : speed < 0.99 ? "medium" : "heavy", ctx.frameCount);
+        ctx.services.haptics->impact(speed < 0.4 ? "light" : speed < 0.99 ? "medium" : "heavy", ctx.frameCount);
     else
-        ctx.haptics.vibrate(static_cast<int>(std::lround(10 * speed)), ctx.frameCount);
+        ctx.services.haptics->vibrate(static_cast<int>(std::lround(10 * speed)), ctx.frameCount);
 }
 
 void GameSounds::pickerStop(GameContext& ctx) {
     if (!ctx.saved.vibraOn || !ctx.hasVibrator()) return;
     if (platform::isIos(ctx.device))
-        ctx.haptics.impact("medium", ctx.frameCount);
+        ctx.services.haptics->impact("medium", ctx.frameCount);
     else
-        ctx.haptics.vibrate(5, ctx.frameCount);
+        ctx.services.haptics->vibrate(5, ctx.frameCount);
 }
 
 void GameSounds::victory(GameContext& ctx) {
     if (!ctx.saved.soundOn) return;
-    ctx.audio.play(shutter_, kShutterChannel, 0);
+    ctx.services.audio->play(shutter_, kShutterChannel, 0);
     ctx.timers.after(200, [&ctx] {
         // The music goes on from where the last level load paused it.
-        ctx.audio.resume(kMusicChannel);
-        ctx.audio.setVolume(kMusicChannel, 0);
-        ctx.audio.fade(kMusicChannel, 1, 100);
+        ctx.services.audio->resume(kMusicChannel);
+        ctx.services.audio->setVolume(kMusicChannel, 0);
+        ctx.services.audio->fade(kMusicChannel, 1, 100);
     });
 }
 
 void GameSounds::levelLoad(GameContext& ctx) {
-    ctx.audio.fade(kMusicChannel, 0, 300);
-    ctx.timers.after(300, [&ctx] { ctx.audio.pause(kMusicChannel); });
+    ctx.services.audio->fade(kMusicChannel, 0, 300);
+    ctx.timers.after(300, [&ctx] { ctx.services.audio->pause(kMusicChannel); });
 }
 
 void GameSounds::fireTruck(GameContext& ctx) {
     // Loaded the first time it plays: most runs never meet the fire truck. It is decoded
     // rather than streamed, as the music holds SDL_mixer's one stream.
-    if (!truck_) truck_ = ctx.audio.loadSound(ctx.bundleDir + "/audio/truck-arrive.wav");
-    ctx.audio.play(truck_, 0, 0);
+    if (!truck_) truck_ = ctx.services.audio->loadSound(ctx.bundleDir + "/audio/truck-arrive.wav");
+    ctx.services.audio->play(truck_, 0, 0);
 }
 
 void GameSounds::coin(GameContext& ctx) {
-    if (!coin_) coin_ = ctx.audio.loadSound(ctx.bundleDir + "/" + effect("coin"));
-    ctx.audio.play(coin_, 0, 0);
+    if (!coin_) coin_ = ctx.services.audio->loadSound(ctx.bundleDir + "/" + effect("coin"));
+    ctx.services.audio->play(coin_, 0, 0);
 }
 
 void GameSounds::dump(const GameContext& ctx, nlohmann::json& out) const {
     nlohmann::json channels = nlohmann::json::object();
     for (int c : {kSizzleChannel, kMusicChannel, kLeftSlapChannel, kRightSlapChannel, kShutterChannel, kStudioMusicChannel}) {
-        const platform::ChannelState& ch = ctx.audio.channel(c);
+        const platform::ChannelState& ch = ctx.services.audio->channel(c);
         std::string file = ch.path;
         if (auto at = file.rfind("/audio/"); at != std::string::npos) file = file.substr(at + 1);
         channels[std::to_string(c)] = {{"volume", ch.volume}, {"playing", ch.playing}, {"paused", ch.paused}, {"sound", file}};
     }
     out["channels"] = channels;
     out["sizzleLevel"] = sizzleLevel_;
-    out["audioDevice"] = ctx.audio.deviceOpen();
+    out["audioDevice"] = ctx.services.audio->deviceOpen();
 }
 
 }  // namespace morvel::game

@@ -30,11 +30,11 @@ void openMoreMenu(GameContext& ctx, PauseMenu& menu) {
                      [&ctx, &menu, android](int button) {
                          const MoreMenuSettings& m = moreMenuSettings();
                          if (button == 1)
-                             ctx.urls.open(android                        ? m.developerPageAndroid
+                             ctx.services.links->open(android                        ? m.developerPageAndroid
                                            : platform::isIos(ctx.device) ? m.developerPageIos
                                                                          : m.developerPageDesktop);
                          else if (button == 2)
-                             ctx.urls.open(m.website + "/privacypolicy/morvel");
+                             ctx.services.links->open(m.website + "/privacypolicy/morvel");
                          else if (button == 3)
                              menu.showDarkModeChooser(ctx);
                      }});

@@ -310,7 +310,7 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
         if (tapped(leaderboard_, x, y)) {
             play.menuHandledTouch = true;
             log("_showLeaderboard");
-            ctx.gameService.showLeaderboard(kLeaderboardId);
+            ctx.services.gameService->showLeaderboard(kLeaderboardId);
         }
         if (tapped(more_, x, y)) {
             play.menuHandledTouch = true;
