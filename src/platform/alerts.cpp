@@ -7,6 +7,7 @@ namespace morvel::platform {
 void AlertService::show(Alert alert) {
     if (alert.buttons.size() > 4) alert.buttons.resize(4);
     if (alert.buttons.empty()) alert.buttons.push_back("OK");
+    alert.id = nextId_++;
     queue_.push_back(std::move(alert));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ struct Alert {
     std::string message;
     std::vector<std::string> buttons;
     std::function<void(int button)> onAnswer;
+    /// Given by `show`, never reused: an alert that a callback shows in its place is
+    /// another alert even where it takes the same slot of the queue.
+    uint64_t id = 0;
 };
 
 /// Alerts shown one at a time; later ones wait behind the open one. On desktop the game
@@ -30,6 +34,7 @@ public:
 
 private:
     std::vector<Alert> queue_;
+    uint64_t nextId_ = 1;
 };
 
 }  // namespace morvel::platform

@@ -13,12 +13,13 @@ constexpr double kButtonHeight = 44;
 
 void AlertOverlay::update(GameContext& ctx) {
     const platform::Alert* current = ctx.alerts.current();
-    if (current == shown_ && ctx.alerts.waiting() == shownQueue_) return;
+    if ((current ? current->id : 0) == shownId_) return;
     ctx.alertGroup->clear();
     buttons_.clear();
     pressed_ = 0;
-    shown_ = current;
-    shownQueue_ = ctx.alerts.waiting();
+    shownId_ = current ? current->id : 0;
+    shownTitle_ = current ? current->title : "";
+    shownMessage_ = current ? current->message : "";
     if (!current) return;
 
     const double W = ctx.W(), H = ctx.H();
@@ -115,6 +116,14 @@ void AlertOverlay::dump(const GameContext& ctx, nlohmann::json& out) const {
         out["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
     else
         out["alert"] = nullptr;
+    // What the player sees of it, with the places of the buttons to tap.
+    if (!open()) {
+        out["alertDrawn"] = nullptr;
+        return;
+    }
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const auto& b : buttons_) buttons.push_back({b.x0, b.y0, b.x1, b.y1});
+    out["alertDrawn"] = {{"title", shownTitle_}, {"message", shownMessage_}, {"buttons", buttons}};
 }
 
 }  // namespace morvel::game

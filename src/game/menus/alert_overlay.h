@@ -23,7 +23,7 @@ public:
     void update(GameContext& ctx);
     /// A touch while an alert is open belongs to it: true when it was taken.
     bool handleTouch(GameContext& ctx, bool began, bool ended, double x, double y);
-    bool open() const { return shown_ != nullptr; }
+    bool open() const { return shownId_ != 0; }
 
 private:
     struct Button {
@@ -31,8 +31,10 @@ private:
         int number;
         scene::RectNodePtr background;
     };
-    const platform::Alert* shown_ = nullptr;
-    size_t shownQueue_ = 0;
+    /// The alert drawn now (0: none). Told apart by id: the alert a callback opens may sit
+    /// where the answered one sat.
+    uint64_t shownId_ = 0;
+    std::string shownTitle_, shownMessage_;
     std::vector<Button> buttons_;
     int pressed_ = 0;
 };

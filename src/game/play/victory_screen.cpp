@@ -1,16 +1,10 @@
 #include "game/play/victory_screen.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-
 #include "base/log.h"
 #include "base/math.h"
 #include "game/play/title_card.h"
 #include "render/image.h"
 #include "scene/scene_renderer.h"
-
-namespace fs = std::filesystem;
 
 namespace morvel::game {
 
@@ -19,16 +13,6 @@ namespace {
 const Color kFlash(1.0f, 0.98f, 0.98f);
 constexpr double kPhotoMargin = 50;   // the photograph leaves out 50 units left and right
 constexpr double kPhotoTopBottom = 150;
-
-/// The user's pictures folder (XDG), made when missing.
-std::string picturesFolder() {
-    const char* xdg = std::getenv("XDG_PICTURES_DIR");
-    const char* home = std::getenv("HOME");
-    fs::path dir = (xdg && *xdg) ? fs::path(xdg) : fs::path(home && *home ? home : "/tmp") / "Pictures";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    return dir.string();
-}
 
 }  // namespace
 
@@ -251,17 +235,11 @@ void VictoryScreen::openSharePopup(GameContext& ctx) {
     ctx.alerts.show({t.shareTextAt(1), t.shareTextAt(2), {t.shareTextAt(3), t.cancelLabel.empty() ? "Cancel" : t.cancelLabel},
                      [&ctx, source](int button) {
                          if (button != 1) return;
-                         char stamp[32];
-                         std::time_t now = std::time(nullptr);
-                         std::tm local{};
-                         localtime_r(&now, &local);
-                         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-                         fs::path dest = fs::path(picturesFolder()) / (std::string("Morvel-") + stamp + ".jpg");
-                         std::error_code ec;
-                         fs::copy_file(source, dest, fs::copy_options::overwrite_existing, ec);
-                         std::string where = ec ? ec.message() : dest.string();
+                         platform::SavedPhoto saved = ctx.services.photos->saveImage(source);
+                         std::string where = saved.ok() ? saved.path : saved.error;
                          log("_savePhoto", where);
-                         std::string msg = ctx.texts.shareTextAt(ec ? 5 : 4);
+                         // The answer opens an alert of its own where the question was.
+                         std::string msg = ctx.texts.shareTextAt(saved.ok() ? 4 : 5);
                          auto at = msg.find('#');
                          if (at != std::string::npos) msg.replace(at, 1, where);
                          ctx.alerts.show({ctx.texts.shareTextAt(1), msg, {"OK"}, nullptr});
