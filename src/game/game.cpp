@@ -1,10 +1,8 @@
 #include "game/game.h"
 
-#include "game/automation/state_dump.h"
-
-#include <ctime>
-
 #include "base/log.h"
+#include "game/automation/state_dump.h"
+#include "game/startup/record_patches.h"
 #include "base/math.h"
 #include "physics/world.h"
 
@@ -13,36 +11,6 @@ namespace morvel::game {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-/// Position placeholders and the buzzer labels in a few records. Record lines count from 1,
-/// the name line: record line n is modifier line n − 2.
-void patchRecords(GameContext& ctx) {
-    Catalogue& c = ctx.catalogue;
-    auto lineOf = [](LevelRecord& r, size_t recordLine) -> ModifierLine* {
-        if (recordLine < 2 || recordLine - 2 >= r.lines.size()) return nullptr;
-        return &r.lines[recordLine - 2];
-    };
-    auto fillHash = [&](int id, size_t recordLine) {
-        LevelRecord* r = c.record(id);
-        if (!r) return;
-        int pos = c.positionOf(id);
-        if (recordLine == 1) {
-            r->nameLine.name = replaceHash(r->nameLine.name, pos);
-        } else if (ModifierLine* l = lineOf(*r, recordLine); l && l->has(0) && l->fields[0].is_string()) {
-            l->fields[0] = replaceHash(l->fields[0].get<std::string>(), pos);
-        }
-    };
-    fillHash(266, 1);
-    fillHash(266, 2);
-    fillHash(300, 8);
-    if (LevelRecord* buzzer = c.record(kBuzzerLevel)) {
-        auto setText = [&](size_t recordLine, const std::string& text) {
-            if (ModifierLine* l = lineOf(*buzzer, recordLine); l && !l->fields.empty()) l->fields[0] = text;
-        };
-        setText(4, ctx.texts.buzzerText(1));
-        setText(5, ctx.texts.buzzerText(ctx.saved.didResetFile ? 7 : 2));
-    }
-}
 
 }  // namespace
 
@@ -63,7 +31,7 @@ Game::~Game() = default;
 void Game::startUp() {
     GameContext& ctx = *ctx_;
     // 1. The random generator: a fixed seed makes a headless run repeatable.
-    ctx.rng.seed(options_.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+    ctx.rng.seed(options_.seed.value_or(static_cast<uint64_t>(ctx.services.clock->now())));
     // 2. Physics at 72 units per metre. Box2D sweeps either everything or nothing; the
     // strip's segments are bullets, so sweeping stays on and a fast toss never passes
     // through a thin outline.
@@ -78,27 +46,13 @@ void Game::startUp() {
     CatalogueOptions copt;
     copt.android = ctx.flags.android;
     copt.env.iPadOne = ctx.flags.iPadOne;
-    {
-        // Texts that show today's date ("{today}", "{today:%m/%d/%y}") read it once, here.
-        std::time_t now = std::time(nullptr);
-        localtime_r(&now, &copt.env.date);
-        char today[16];
-        std::strftime(today, sizeof today, "%d.%m.%Y", &copt.env.date);
-        copt.env.today = today;
-    }
+    setRecordDate(copt.env, ctx.services.clock->localNow());
     loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
     loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
-    for (const auto& [id, name] : ctx.texts.levelNames)
-        if (LevelRecord* r = ctx.catalogue.record(id); r && !name.empty()) r->nameLine.name = name;
-    for (const auto& [id, lines] : ctx.texts.levelTexts)
-        if (LevelRecord* r = ctx.catalogue.record(id))
-            for (const auto& [line, text] : lines)
-                if (line >= 2 && static_cast<size_t>(line - 2) < r->lines.size() && r->lines[line - 2].kind == "text" &&
-                    !r->lines[line - 2].fields.empty())
-                    r->lines[line - 2].fields[0] = text;
+    applyLevelTexts(ctx.texts, ctx.catalogue);
     // The buzzer's label needs the reset flag now; the saved files proper are read below.
     if (auto reset = ctx.storage.readJson("didReset.json")) ctx.saved.didResetFile = reset->is_boolean() && reset->get<bool>();
-    patchRecords(ctx);
+    patchRecords(ctx.texts, ctx.saved.didResetFile, ctx.catalogue);
     ctx.fonts->setDefaultFont(ctx.fontFace(ctx.texts.systemFont));
 
     // 4.–6. The studio and the device facilities (vibration, camera, game service) start

@@ -9,7 +9,7 @@
 namespace morvel::scene {
 
 CanvasNode::CanvasNode(double w, double h, double pixelsPerUnit)
-    : w_(w), h_(h), rasterW_(w), rasterH_(h), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 1) {}
+    : SizedNode(w, h), rasterW_(w), rasterH_(h), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 1) {}
 
 int CanvasNode::pixelWidth() const { return std::max(1, static_cast<int>(std::lround(rasterW_ * pixelsPerUnit_))); }
 int CanvasNode::pixelHeight() const { return std::max(1, static_cast<int>(std::lround(rasterH_ * pixelsPerUnit_))); }

@@ -8,7 +8,7 @@ namespace morvel::scene {
 /// An off-screen picture of its own `content` group, drawn at width × height units and
 /// re-rendered only after invalidate() (or when first drawn). Content coordinates are the
 /// canvas's units with (0, 0) at its top-left corner.
-class CanvasNode : public Node {
+class CanvasNode : public SizedNode {
 public:
     /// `pixelsPerUnit` sets the raster: a 200 × 100 canvas at 2 renders 400 × 200 pixels.
     CanvasNode(double w, double h, double pixelsPerUnit = 1);
@@ -32,14 +32,10 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    double width() const override { return w_; }
-    double height() const override { return h_; }
-    void setWidth(double w) override { w_ = w; }
-    void setHeight(double h) override { h_ = h; }
     void emit(DrawContext& ctx, const Affine& world, Color color, render::BlendMode mode) override;
 
 private:
-    double w_, h_, rasterW_, rasterH_, pixelsPerUnit_;
+    double rasterW_, rasterH_, pixelsPerUnit_;
     bool dirty_ = true;
     render::RenderTargetPtr target_;
     const render::Renderer* targetOwner_ = nullptr;

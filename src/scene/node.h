@@ -78,4 +78,18 @@ private:
 
 using NodePtr = std::shared_ptr<Node>;
 
+/// A node whose box has a size of its own, which tweens and callers may change: pictures,
+/// rectangles, canvases and sprites.
+class SizedNode : public Node {
+public:
+    double width() const override { return w_; }
+    double height() const override { return h_; }
+    void setWidth(double w) override { w_ = w; }
+    void setHeight(double h) override { h_ = h; }
+
+protected:
+    explicit SizedNode(double w = 0, double h = 0) : w_(w), h_(h) {}
+    double w_ = 0, h_ = 0;
+};
+
 }  // namespace morvel::scene

@@ -11,10 +11,10 @@ struct VerticalGradient {
 };
 
 /// A (rounded) rectangle, filled and optionally stroked; tessellated on the CPU.
-class RectNode : public Node {
+class RectNode : public SizedNode {
 public:
     RectNode() = default;
-    RectNode(double w, double h, Color fill = colors::white) : fill(fill), w_(w), h_(h) {}
+    RectNode(double w, double h, Color fill = colors::white) : SizedNode(w, h), fill(fill) {}
 
     /// Units; clamped to half the shorter side when drawn.
     double cornerRadius = 0;
@@ -27,14 +27,8 @@ public:
     /// Units, centred on the edge; 0 = no stroke.
     double strokeWidth = 0;
 
-    double width() const override { return w_; }
-    double height() const override { return h_; }
-    void setWidth(double w) override { w_ = w; }
-    void setHeight(double h) override { h_ = h; }
     void emit(DrawContext& ctx, const Affine& world, Color color, render::BlendMode mode) override;
 
-private:
-    double w_ = 0, h_ = 0;
 };
 
 /// A filled, optionally stroked circle; its box is the diameter square.

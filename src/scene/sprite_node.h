@@ -36,7 +36,7 @@ struct ImageSheet {
 using ImageSheetPtr = std::shared_ptr<const ImageSheet>;
 
 /// One frame of a sheet at a time, drawn at width × height (the frame's size unless set).
-class SpriteNode : public Node {
+class SpriteNode : public SizedNode {
 public:
     explicit SpriteNode(ImageSheetPtr sheet, int frame = 1);
 
@@ -47,15 +47,10 @@ public:
     /// Shows frame `f` (1-based, clamped to the sheet); the drawn size stays.
     void setFrame(int f);
 
-    double width() const override { return w_; }
-    double height() const override { return h_; }
-    void setWidth(double w) override { w_ = w; }
-    void setHeight(double h) override { h_ = h; }
     void emit(DrawContext& ctx, const Affine& world, Color color, render::BlendMode mode) override;
 
 private:
     int frame_ = 1;
-    double w_ = 0, h_ = 0;
 };
 
 using SpriteNodePtr = std::shared_ptr<SpriteNode>;

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "game/looks/haptic_rules.h"
 
 namespace morvel::game {
 
@@ -95,19 +96,12 @@ void GameSounds::slap(GameContext& ctx, int segment, uint64_t flagsA, uint64_t f
 void GameSounds::panLanding(GameContext& ctx, Vec2 va, Vec2 vb) {
     if (ctx.play.panContacts != 1 || ctx.simulator) return;
     double speed = landingSpeed(va, vb);
-    if (speed <= 0.1 || !ctx.saved.vibraOn || !ctx.hasVibrator()) return;
-    if (platform::isIos(ctx.device))
-        ctx.services.haptics->impact(speed < 0.4 ? "light" : speed < 0.99 ? "medium" : "heavy", ctx.frameCount);
-    else
-        ctx.services.haptics->vibrate(static_cast<int>(std::lround(10 * speed)), ctx.frameCount);
+    if (speed <= 0.1) return;
+    buzz(ctx, speed < 0.4 ? "light" : speed < 0.99 ? "medium" : "heavy", static_cast<int>(std::lround(10 * speed)));
 }
 
 void GameSounds::pickerStop(GameContext& ctx) {
-    if (!ctx.saved.vibraOn || !ctx.hasVibrator()) return;
-    if (platform::isIos(ctx.device))
-        ctx.services.haptics->impact("medium", ctx.frameCount);
-    else
-        ctx.services.haptics->vibrate(5, ctx.frameCount);
+    buzz(ctx, "medium", 5);
 }
 
 void GameSounds::victory(GameContext& ctx) {
