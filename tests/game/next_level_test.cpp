@@ -3,7 +3,7 @@
 
 #include "base/log.h"
 #include "game/menus/pause_menu.h"
-#include "game/play/victory_screen.h"
+#include "game/play/victory/victory_screen.h"
 
 using namespace morvel::game;
 

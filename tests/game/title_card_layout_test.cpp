@@ -3,7 +3,7 @@
 
 #include "base/log.h"
 #include "game/catalogue/texts.h"
-#include "game/play/title_card_layout.h"
+#include "game/play/title/title_card_layout.h"
 
 using namespace morvel::game;
 

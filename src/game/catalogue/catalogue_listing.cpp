@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/play/level_scene.h"
+#include "game/catalogue/level_files.h"
 #include "game/catalogue/texts.h"
 
 namespace morvel::game {

@@ -27,6 +27,8 @@ public:
 
 /// The pink of the game's menus and hints.
 inline const Color kMenuPink(1.0f, 0.5843f, 0.5569f);
+/// The info button and the switches: faint black.
+inline const Color kInfoButtonTint(0.0f, 0.0f, 0.0f, 0.15f);
 
 /// The info button and the pause menu over the level: the level picker with its held
 /// arrows, the skip offer, the leaderboard, the studio entry, the sound and vibration

@@ -80,14 +80,6 @@ void removeLevel(GameContext& ctx, LevelObjects& level) {
     level = LevelObjects{};
 }
 
-std::string pictureKeyFor(const LevelRecord& record, const std::string& lang, bool userLevel) {
-    if (userLevel) return "";
-    if (record.isBonus && !record.lines.empty()) return "bonus" + record.lines[0].kind;
-    std::string key = std::to_string(record.id);
-    if (lineListsLanguage(record.firstLine("languages"), lang)) key += lang;
-    return key;
-}
-
 void stageTransformFor(const LevelRecord& record, double W, double H, int iPadOne, double& s, double& ox,
                        double& oy) {
     s = 1;

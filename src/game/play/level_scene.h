@@ -7,10 +7,6 @@
 
 namespace morvel::game {
 
-/// The picture key of a record: the level id, the id and language code when a "languages"
-/// line lists the device language, "bonus" + message kind for a catalogue bonus level.
-std::string pictureKeyFor(const LevelRecord& record, const std::string& systemLanguage, bool userLevel);
-
 /// Zoom and offset of the stage for a record (s, ox, oy).
 void stageTransformFor(const LevelRecord& record, double W, double H, int iPadOne, double& s, double& ox,
                        double& oy);

@@ -7,9 +7,9 @@
 #include "game/looks/sounds.h"
 #include "game/play/level_scene.h"
 #include "game/play/play_screens.h"
-#include "game/play/strip.h"
-#include "game/play/title_card.h"
-#include "game/play/victory_screen.h"
+#include "game/play/strip/strip.h"
+#include "game/play/title/title_card.h"
+#include "game/play/victory/victory_screen.h"
 
 namespace morvel::game {
 

@@ -12,8 +12,6 @@ constexpr double kTraceFrame = 2048;    // outlines are measured in a 2048-texel
 constexpr double kTraceCoarseness = 5;  // texels of that frame
 }  // namespace
 
-std::string basePicturePath(const std::string& key) { return "tex/base/" + key + ".png"; }
-
 std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, double size) {
     std::vector<std::vector<Vec2>> out;
     if (picture.empty()) return out;
@@ -29,13 +27,6 @@ std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, 
         out.push_back(std::move(chain));
     }
     return out;
-}
-
-bool lineListsLanguage(const ModifierLine* line, const std::string& lang) {
-    if (!line) return false;
-    for (size_t i = 0; i < line->fields.size(); ++i)
-        if (line->text(i) == lang) return true;
-    return false;
 }
 
 scene::ImageNodePtr LevelBuild::picture(const std::string& path, double w, double h) {

@@ -2,20 +2,15 @@
 #include <string>
 #include <vector>
 
+#include "game/catalogue/level_files.h"
 #include "game/context/game_context.h"
 #include "game/play/props/level_objects.h"
 
 namespace morvel::game {
 
-/// Picture files of a level: "tex/base/" + key + ".png".
-std::string basePicturePath(const std::string& key);
-
 /// Outlines of a picture's opaque region as stage-unit points around its centre, for a
 /// picture drawn at size × size; coarseness is about 5 texels of a 2048-texel frame.
 std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, double size);
-
-/// A "languages" or "imageLanguages" line that names the language (e.g. "de").
-bool lineListsLanguage(const ModifierLine* line, const std::string& language);
 
 /// A level being built: its record, the objects made so far, and the bounce and friction
 /// in force at the line being read (a "bounce" or "friction" line changes them for the

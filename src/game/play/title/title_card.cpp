@@ -1,8 +1,7 @@
-#include "game/play/title_card.h"
+#include "game/play/title/title_card.h"
 
 #include "base/log.h"
 #include "base/math.h"
-#include "game/play/level_scene.h"
 
 namespace morvel::game {
 

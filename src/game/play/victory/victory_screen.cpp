@@ -1,8 +1,8 @@
-#include "game/play/victory_screen.h"
+#include "game/play/victory/victory_screen.h"
 
 #include "base/log.h"
 #include "base/math.h"
-#include "game/play/title_card.h"
+#include "game/play/title/title_card.h"
 #include "render/image.h"
 #include "scene/scene_renderer.h"
 

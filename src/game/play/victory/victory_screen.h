@@ -2,8 +2,8 @@
 #include <string>
 
 #include "game/context/game_context.h"
-#include "game/play/level_scene.h"
-#include "game/play/strip.h"
+#include "game/play/props/level_objects.h"
+#include "game/play/strip/strip.h"
 #include "scene/rect_node.h"
 #include "scene/text_node.h"
 

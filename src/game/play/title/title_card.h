@@ -2,7 +2,7 @@
 #include <array>
 
 #include "game/context/game_context.h"
-#include "game/play/title_card_layout.h"
+#include "game/play/title/title_card_layout.h"
 #include "scene/rect_node.h"
 #include "scene/text_node.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/title_card_layout.h"
+#include "game/play/title/title_card_layout.h"
 
 #include <algorithm>
 #include <vector>

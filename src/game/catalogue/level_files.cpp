@@ -1,0 +1,22 @@
+#include "game/catalogue/level_files.h"
+
+namespace morvel::game {
+
+std::string basePicturePath(const std::string& key) { return "tex/base/" + key + ".png"; }
+
+bool lineListsLanguage(const ModifierLine* line, const std::string& lang) {
+    if (!line) return false;
+    for (size_t i = 0; i < line->fields.size(); ++i)
+        if (line->text(i) == lang) return true;
+    return false;
+}
+
+std::string pictureKeyFor(const LevelRecord& record, const std::string& lang, bool userLevel) {
+    if (userLevel) return "";
+    if (record.isBonus && !record.lines.empty()) return "bonus" + record.lines[0].kind;
+    std::string key = std::to_string(record.id);
+    if (lineListsLanguage(record.firstLine("languages"), lang)) key += lang;
+    return key;
+}
+
+}  // namespace morvel::game
