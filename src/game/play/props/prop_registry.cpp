@@ -6,6 +6,20 @@
 
 namespace morvel::game {
 
+// The makers of the rows, one file each.
+std::unique_ptr<Prop> makeTracedLayer(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBonus3cLayer(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeExtraPicture(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeLevelText(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBonusMessage(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyBounce(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyFriction(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyTolerance(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyShape20(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyMainToBack(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> applyBackground(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeSideSounds(LevelBuild& build, const ModifierLine& line);
+
 namespace {
 
 const PropKind kKinds[] = {

@@ -35,19 +35,8 @@ bool kindIsBuilt(const std::string& kind);
 /// The kinds of a record that are not built yet, in record order, each once.
 std::vector<std::string> unbuiltKinds(const LevelRecord& record);
 
-// The makers of the registry's rows, one file each.
-std::unique_ptr<Prop> makeTracedLayer(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> makeBonus3cLayer(LevelBuild& build, const ModifierLine& line);
+/// The display picture ("image"; the spinner, band, blink and spray animate it): a prop
+/// holding the one picture, in layer B's slot.
 std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> makeExtraPicture(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> makeLevelText(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> makeBonusMessage(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> applyBounce(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> applyFriction(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> applyTolerance(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> applyShape20(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> applyMainToBack(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> applyBackground(LevelBuild& build, const ModifierLine& line);
-std::unique_ptr<Prop> makeSideSounds(LevelBuild& build, const ModifierLine& line);
 
 }  // namespace morvel::game
