@@ -1,6 +1,7 @@
 // Every stored solution, replayed through the real executable, must end in the state it
 // ended in when levels/end_states.json was recorded: the same game state, the same physics
-// hash, and a dump that still has every field it had then. Reshaping the code must not
+// hash, and a dump that still has every field it had then; on the way the play state
+// machine takes no step its table does not know. Reshaping the code must not
 // change how a single level plays.
 //
 // After a change that is meant to alter play, record the file anew:
@@ -51,13 +52,14 @@ json readJson(const fs::path& p) {
 struct Replay {
     std::string id;
     json dump;
+    std::string console;
 };
 
 /// Replays every solution on a pool of threads, each in a data folder of its own.
 std::vector<Replay> replayAll(const fs::path& work) {
     std::vector<Replay> runs;
     for (const auto& e : fs::directory_iterator(kSolutions))
-        if (e.path().extension() == ".txt") runs.push_back({e.path().stem().string(), nullptr});
+        if (e.path().extension() == ".txt") runs.push_back({e.path().stem().string(), nullptr, ""});
     std::sort(runs.begin(), runs.end(), [](const Replay& a, const Replay& b) { return std::stoi(a.id) < std::stoi(b.id); });
     std::atomic<size_t> next{0};
     unsigned threads = std::max(2u, std::thread::hardware_concurrency());
@@ -71,8 +73,12 @@ std::vector<Replay> replayAll(const fs::path& work) {
                 std::string cmd = std::string("'") + MORVEL_BINARY + "' --headless --no-draw --bundle-dir '" +
                                   MORVEL_BUNDLE_DIR + "' --data-dir '" + data.string() + "' --script '" +
                                   (kSolutions / (runs[i].id + ".txt")).string() + "' --dump-state '" + dump.string() +
-                                  "' >/dev/null 2>&1";
+                                  "' >'" + (data / "console.txt").string() + "' 2>&1";
                 if (std::system(cmd.c_str()) == 0) runs[i].dump = readJson(dump);
+                std::ifstream console(data / "console.txt");
+                std::stringstream text;
+                text << console.rdbuf();
+                runs[i].console = text.str();
             }
         });
     for (auto& th : pool) th.join();
@@ -114,6 +120,8 @@ TEST(EndStates, EveryStoredSolutionEndsWhereItEndedWhenRecorded) {
         }
         EXPECT_EQ(r.dump["gameState"], want["gameState"]) << "solution " << r.id;
         EXPECT_EQ(r.dump["stateHash"], want["stateHash"]) << "solution " << r.id;
+        // Every step the play state machine took is one its table knows.
+        EXPECT_EQ(r.console.find("WARNING: gameState"), std::string::npos) << "solution " << r.id << ":\n" << r.console;
     }
     for (const auto& f : recorded["fields"])
         EXPECT_TRUE(seen.count(f.get<std::string>())) << "the state dump lost the field " << f;

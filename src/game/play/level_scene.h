@@ -3,6 +3,7 @@
 
 #include "game/context/game_context.h"
 #include "game/play/props/level_objects.h"
+#include "game/play/props/prop_dispatch.h"
 #include "game/play/props/prop_registry.h"
 
 namespace morvel::game {

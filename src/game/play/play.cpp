@@ -150,27 +150,9 @@ void Play::handleContacts(GameContext& ctx) {
                 int segment = (c.segmentFlags & kIsLeftEnd) ? 1 : (c.segmentFlags & kIsRightEnd) ? Strip::kSegments : 0;
                 sounds_->slap(ctx, segment, c.segmentFlags, c.otherFlags, c.segmentVelocity, c.otherVelocity);
             }
-            dispatchToProps(ctx, c);
         }
-        // Any contact of a segment may splash.
-        for (auto& prop : level_.props)
-            if (prop->contactStep() == ContactStep::Splash) {
-                c.withThisProp = level_.propOf(c.other) == prop.get();
-                prop->contact(ctx, c);
-            }
+        dispatchSegmentContact(ctx, level_, c, (c.otherFlags & kIsBase) != 0);
     }
-}
-
-void Play::dispatchToProps(GameContext& ctx, const SegmentContact& contact) {
-    // The props take a contact with the object in a fixed order of steps.
-    for (ContactStep step : {ContactStep::Spray, ContactStep::Glue, ContactStep::HotPlate, ContactStep::Belt,
-                             ContactStep::Switches, ContactStep::BlowerBurst, ContactStep::ToiletRoll})
-        for (auto& prop : level_.props) {
-            if (prop->contactStep() != step) continue;
-            SegmentContact c = contact;
-            c.withThisProp = level_.propOf(c.other) == prop.get();
-            prop->contact(ctx, c);
-        }
 }
 
 void Play::dump(const GameContext& ctx, nlohmann::json& j) const {

@@ -51,7 +51,6 @@ private:
     void offScreenRule(GameContext& ctx);
     void victoryRule(GameContext& ctx);
     void cook(GameContext& ctx);
-    void dispatchToProps(GameContext& ctx, const SegmentContact& contact);
 
     GameSounds* sounds_ = nullptr;
     ScreenStack* screens_ = nullptr;

@@ -19,6 +19,7 @@ std::unique_ptr<Prop> applyShape20(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> applyMainToBack(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> applyBackground(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeSideSounds(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeSpinner(LevelBuild& build, const ModifierLine& line);
 
 namespace {
 
@@ -39,7 +40,7 @@ const PropKind kKinds[] = {
     // The display picture: shown instead of the main picture, or animated over it.
     {"image", makeDisplayPicture},
     {"spray", makeDisplayPicture, nullptr, nullptr, false},
-    {"load", makeDisplayPicture, nullptr, nullptr, false},
+    {"load", makeSpinner},
     {"band", makeDisplayPicture, nullptr, nullptr, false},
     {"blink", makeDisplayPicture, nullptr, nullptr, false},
     {"image_b", makeExtraPicture},
