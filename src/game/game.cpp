@@ -5,6 +5,7 @@
 #include "game/startup/record_patches.h"
 #include "base/math.h"
 #include "physics/world.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

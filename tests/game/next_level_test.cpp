@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "game/menus/pause_menu.h"
+#include "game/catalogue/level_navigation.h"
 #include "game/play/victory/victory_screen.h"
 
 using namespace morvel::game;

@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "base/log.h"
-#include "game/game.h"
+#include "play_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -13,40 +12,17 @@ using namespace morvel::game;
 
 namespace {
 
-class PauseMenuRulesTest : public ::testing::Test {
+class PauseMenuRulesTest : public fixtures::StartedGame {
 protected:
     void SetUp() override {
-        logging::setQuiet(true);
-        logging::resetTag();
-        GameOptions opt;
-        opt.device = *platform::profileByName("desktop");
-        opt.device.locale = "en-US";
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = kInMemoryData;
-        opt.seed = 5;
-        game = std::make_unique<Game>(opt, nullptr);
-        game->startUp();
+        StartedGame::SetUp();
         frames(10);
         tap(200, 300);  // the title card goes; the hand brings the strip
         frames(20);
         ASSERT_EQ(ctx().play.gameState(), GameState::Holding);
     }
-    void TearDown() override {
-        game.reset();
-        logging::resetTag();
-    }
-    GameContext& ctx() { return game->context(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) game->frame();
-    }
-    void tap(double x, double y) {
-        game->onTouch(TouchPhase::Began, x, y);
-        game->onTouch(TouchPhase::Ended, x, y);
-    }
     void tapInfoButton() { tap(ctx().W() - 32, 27); }
     nlohmann::json menu() { return game->stateDump()["menu"]; }
-
-    std::unique_ptr<Game> game;
 };
 
 TEST_F(PauseMenuRulesTest, AUserLevelTurnsTheMenuIntoTheWayBackToTheStudio) {

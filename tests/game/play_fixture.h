@@ -13,6 +13,37 @@ namespace morvel::game::fixtures {
 
 namespace fs = std::filesystem;
 
+/// A game started in memory (the desktop in English, seed 5) at its first title card.
+class StartedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logging::setQuiet(true);
+        logging::resetTag();
+        GameOptions opt;
+        opt.device = *platform::profileByName("desktop");
+        opt.device.locale = "en-US";
+        opt.bundleDir = MORVEL_BUNDLE_DIR;
+        opt.dataRoot = kInMemoryData;
+        opt.seed = 5;
+        game = std::make_unique<Game>(opt, nullptr);
+        game->startUp();
+    }
+    void TearDown() override {
+        game.reset();
+        logging::resetTag();
+    }
+    GameContext& ctx() { return game->context(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game->frame();
+    }
+    void tap(double x, double y) {
+        game->onTouch(TouchPhase::Began, x, y);
+        game->onTouch(TouchPhase::Ended, x, y);
+    }
+
+    std::unique_ptr<Game> game;
+};
+
 class PlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {

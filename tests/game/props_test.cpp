@@ -3,43 +3,20 @@
 // timers that find their level gone.
 #include <gtest/gtest.h>
 
-#include "base/log.h"
-#include "game/game.h"
+#include "play_fixture.h"
 
 using namespace morvel;
 using namespace morvel::game;
 
 namespace {
 
-class PropsTest : public ::testing::Test {
+class PropsTest : public fixtures::StartedGame {
 protected:
-    void SetUp() override {
-        logging::setQuiet(true);
-        logging::resetTag();
-        GameOptions opt;
-        opt.device = *platform::profileByName("desktop");
-        opt.device.locale = "en-US";
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = kInMemoryData;
-        opt.seed = 5;
-        game = std::make_unique<Game>(opt, nullptr);
-        game->startUp();
-    }
-    void TearDown() override {
-        game.reset();
-        logging::resetTag();
-    }
-    GameContext& ctx() { return game->context(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) game->frame();
-    }
     void loadLevelId(int id) {
         ctx().play.currentLevelIndex = ctx().catalogue.positionOf(id);
         ASSERT_GT(ctx().play.currentLevelIndex, 0);
         game->loadHack();
     }
-
-    std::unique_ptr<Game> game;
 };
 
 LevelRecord recordWith(std::vector<ModifierLine> lines) {

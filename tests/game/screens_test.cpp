@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "game/game.h"
+#include "game/context/game_context.h"
+#include "game/context/screen_stack.h"
 
 using namespace morvel;
 using namespace morvel::game;

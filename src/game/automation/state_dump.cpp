@@ -1,5 +1,6 @@
 // The state dump of the automation interface: what tests and tools read after a run.
 #include "game/automation/state_dump.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

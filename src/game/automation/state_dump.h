@@ -1,9 +1,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include "game/context/game_context.h"
-
 namespace morvel::game {
+
+struct GameContext;
 
 /// The shared context's part of the state dump: the device and its screen, the catalogue,
 /// the saved values and what the device services were asked for. The play, the menus and

@@ -1,9 +1,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include "game/context/game_context.h"
-
 namespace morvel::game {
+
+struct GameContext;
 
 /// Touch phases of the screen-wide touch handler.
 enum class TouchPhase { Began, Moved, Ended, Cancelled };

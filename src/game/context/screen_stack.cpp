@@ -1,4 +1,5 @@
 #include "game/context/screen_stack.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "game/looks/haptic_rules.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

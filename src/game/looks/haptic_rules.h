@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "game/context/game_context.h"
-
 namespace morvel::game {
+
+struct GameContext;
 
 /// One haptic impulse in the device's own kind: an iPhone's taptic engine gets the impact
 /// `impactStyle` ("light", "medium", "heavy"), an Android phone or a rumbling controller a

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/math.h"
 #include "game/looks/haptic_rules.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

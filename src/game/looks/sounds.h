@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "base/rng.h"
-#include "game/context/game_context.h"
 #include "physics/world.h"
+#include "platform/audio.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 /// The game's channels.
 enum SoundChannel : int {

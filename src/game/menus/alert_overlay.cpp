@@ -1,6 +1,7 @@
 #include "game/menus/alert_overlay.h"
 
 #include "scene/text_node.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 
@@ -100,6 +101,8 @@ bool AlertOverlay::handleTouch(GameContext& ctx, bool began, bool ended, double 
     }
     return true;
 }
+
+bool AlertOverlay::modal(const GameContext& ctx) const { return ctx.alerts.current() != nullptr; }
 
 void AlertOverlay::touch(GameContext& ctx, TouchPhase phase, double x, double y) {
     handleTouch(ctx, phase == TouchPhase::Began, phase == TouchPhase::Ended || phase == TouchPhase::Cancelled, x, y);

@@ -1,9 +1,10 @@
 #pragma once
-#include "game/context/game_context.h"
 #include "game/context/screen.h"
 #include "scene/rect_node.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 /// Draws the open system alert in-game (the desktop has no native one) and turns taps on
 /// its buttons into answers. It stays at the top of the screen stack; while an alert is
@@ -12,7 +13,7 @@ class AlertOverlay : public Screen {
 public:
     const char* name() const override { return "alerts"; }
     ScreenLayer layer() const override { return ScreenLayer::Alert; }
-    bool modal(const GameContext& ctx) const override { return ctx.alerts.current() != nullptr; }
+    bool modal(const GameContext& ctx) const override;
     void touch(GameContext& ctx, TouchPhase phase, double x, double y) override;
     /// A question on screen is answered "no" by the back key, as a phone's dialog is.
     bool backKey(GameContext& ctx) override;

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "game/context/game_context.h"
-
 namespace morvel::game {
+
+struct GameContext;
 
 class PauseMenu;
 

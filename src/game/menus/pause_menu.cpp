@@ -7,6 +7,7 @@
 #include "game/menus/more_menu.h"
 #include "game/startup/saved_state.h"
 #include "game/looks/sounds.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

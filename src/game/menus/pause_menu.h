@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "game/context/frame_phase.h"
-#include "game/context/game_context.h"
 #include "game/context/screen.h"
 #include "scene/sprite_node.h"
 #include "scene/text_node.h"
+#include "base/color.h"
+#include "scene/group.h"
+#include "scene/image_node.h"
+#include "scene/rect_node.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 class GameSounds;
 

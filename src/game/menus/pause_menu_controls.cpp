@@ -8,6 +8,7 @@
 #include "game/looks/sounds.h"
 #include "game/menus/more_menu.h"
 #include "game/menus/pause_menu.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

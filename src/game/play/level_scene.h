@@ -1,12 +1,13 @@
 #pragma once
 #include <string>
 
-#include "game/context/game_context.h"
 #include "game/play/props/level_objects.h"
 #include "game/play/props/prop_dispatch.h"
 #include "game/play/props/prop_registry.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 /// Zoom and offset of the stage for a record (s, ox, oy).
 void stageTransformFor(const LevelRecord& record, double W, double H, int iPadOne, double& s, double& ox,

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "game/play/play.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

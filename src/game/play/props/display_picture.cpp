@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "game/play/props/prop_registry.h"
 #include "scene/rect_node.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

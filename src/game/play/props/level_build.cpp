@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "physics/outline_tracer.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

@@ -1,4 +1,5 @@
 #include "game/play/props/level_objects.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

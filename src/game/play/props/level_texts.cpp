@@ -1,5 +1,6 @@
 // A level's own texts ("text" lines in their styles) and a bonus level's message.
 #include "game/play/props/prop_registry.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

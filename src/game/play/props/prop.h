@@ -4,11 +4,12 @@
 
 #include "base/math.h"
 #include "game/context/frame_phase.h"
-#include "game/context/game_context.h"
 #include "physics/world.h"
 #include "scene/node.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 /// Where a prop takes part in a contact that begins between a strip segment and the object:
 /// the steps run in this order, then the splash rule runs for any contact of a segment.

@@ -1,4 +1,5 @@
 #include "game/play/props/prop_dispatch.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

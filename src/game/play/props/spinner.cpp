@@ -1,5 +1,6 @@
 // The loading spinner: the display picture turns a further 30° every 9th frame of the level.
 #include "game/play/props/prop_registry.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

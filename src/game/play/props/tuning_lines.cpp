@@ -2,6 +2,7 @@
 // after them, the still frames a victory needs, the object's own outlines, the order of the
 // pictures, the background and the side sounds.
 #include "game/play/props/prop_registry.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

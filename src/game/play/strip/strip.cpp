@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

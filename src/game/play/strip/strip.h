@@ -1,12 +1,17 @@
 #pragma once
 #include <array>
 
-#include "game/context/game_context.h"
 #include "scene/image_node.h"
 #include "scene/mesh_node.h"
 #include "scene/sprite_node.h"
+#include "base/math.h"
+#include "game/context/generation.h"
+#include "physics/world.h"
+#include "scene/group.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 /// The pan, the strip of eight segments drawn as a textured band, and the hand that brings
 /// each new strip. Built once at start-up; every level reuses them.

@@ -4,6 +4,7 @@
 
 #include "base/math.h"
 #include "game/play/strip/strip.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

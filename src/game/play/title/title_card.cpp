@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

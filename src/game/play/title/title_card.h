@@ -1,12 +1,14 @@
 #pragma once
 #include <array>
 
-#include "game/context/game_context.h"
 #include "game/play/title/title_card_layout.h"
 #include "scene/rect_node.h"
 #include "scene/text_node.h"
+#include "scene/tween.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 /// The card shown over each new level: headline, two rules and up to six lines asking to
 /// put the morvel on the object. Built once; every level reuses it.

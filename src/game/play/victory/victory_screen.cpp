@@ -5,6 +5,7 @@
 #include "game/play/title/title_card.h"
 #include "render/image.h"
 #include "scene/scene_renderer.h"
+#include "game/context/game_context.h"
 
 namespace morvel::game {
 

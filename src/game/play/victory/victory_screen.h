@@ -1,13 +1,18 @@
 #pragma once
 #include <string>
 
-#include "game/context/game_context.h"
+#include "game/catalogue/level_record.h"
+#include "game/catalogue/texts.h"
 #include "game/play/props/level_objects.h"
 #include "game/play/strip/strip.h"
 #include "scene/rect_node.h"
 #include "scene/text_node.h"
+#include "scene/group.h"
+#include "scene/image_node.h"
 
 namespace morvel::game {
+
+struct GameContext;
 
 class TitleCard;
 
