@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "base/log.h"
-#include "game/game.h"
+#include "play_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -23,14 +22,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "bundle");
         fs::create_directory_symlink(fs::path(MORVEL_SOURCE_DIR) / "data", root / "bundle" / "data");
-        GameOptions opt;
-        opt.device = *platform::profileByName("desktop");
-        opt.device.locale = "en-US";
-        opt.bundleDir = (root / "bundle").string();
-        opt.dataRoot = (root / "data").string();
-        opt.seed = 5;
-        game = std::make_unique<Game>(opt, nullptr);
-        game->startUp();
+        game = fixtures::startedGame("desktop", (root / "bundle").string(), (root / "data").string());
     }
     void TearDown() override {
         game.reset();

@@ -13,20 +13,27 @@ namespace morvel::game::fixtures {
 
 namespace fs = std::filesystem;
 
+/// How the play tests start a game: a device profile in English, seed 5, no drawing.
+inline std::unique_ptr<Game> startedGame(const std::string& device, const std::string& bundleDir,
+                                         const std::string& dataRoot) {
+    GameOptions opt;
+    opt.device = *platform::profileByName(device);
+    opt.device.locale = "en-US";
+    opt.bundleDir = bundleDir;
+    opt.dataRoot = dataRoot;
+    opt.seed = 5;
+    auto game = std::make_unique<Game>(opt, nullptr);
+    game->startUp();
+    return game;
+}
+
 /// A game started in memory (the desktop in English, seed 5) at its first title card.
 class StartedGame : public ::testing::Test {
 protected:
     void SetUp() override {
         logging::setQuiet(true);
         logging::resetTag();
-        GameOptions opt;
-        opt.device = *platform::profileByName("desktop");
-        opt.device.locale = "en-US";
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = kInMemoryData;
-        opt.seed = 5;
-        game = std::make_unique<Game>(opt, nullptr);
-        game->startUp();
+        game = startedGame("desktop", MORVEL_BUNDLE_DIR, kInMemoryData);
     }
     void TearDown() override {
         game.reset();
@@ -67,14 +74,7 @@ protected:
     /// Starts the game (seed 5), dismisses the title card at frame 10, waits for the hand to
     /// bring the strip and lets it go: the game is "playing".
     void startAndRelease(const std::string& device = "desktop") {
-        GameOptions opt;
-        opt.device = *platform::profileByName(device);
-        opt.device.locale = "en-US";
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = root.string();
-        opt.seed = 5;
-        game = std::make_unique<Game>(opt, nullptr);
-        game->startUp();
+        game = startedGame(device, MORVEL_BUNDLE_DIR, root.string());
         tap(10);
         frames(60);  // the hand brings the strip and arrives
         ASSERT_EQ(ctx().play.gameState(), GameState::Holding);
