@@ -1,6 +1,4 @@
 // The game's executable: a window on a desktop, or a headless run for tests and tools.
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,35 +22,6 @@ namespace fs = std::filesystem;
 using namespace morvel;
 
 namespace {
-
-std::string executableDir(const char* argv0) {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) self = fs::absolute(argv0);
-    return self.parent_path().string();
-}
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
-/// A window of the profile's shape that fits the desktop (phones have more pixels than a
-/// laptop screen is high).
-void windowSizeFor(const platform::DeviceProfile& p, int& w, int& h) {
-    w = p.pixelWidth;
-    h = p.pixelHeight;
-    SDL_DisplayMode mode;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        double limit = mode.h * 0.85;
-        if (h > limit) {
-            w = static_cast<int>(w * limit / h);
-            h = static_cast<int>(limit);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-}
 
 bool saveScreenshot(game::Game& g, render::Renderer& r, int w, int h, const std::string& path) {
     if (!r.drawsPixels()) {
@@ -94,7 +63,7 @@ int main(int argc, char** argv) {
     if (!cl.lang.empty()) profile->locale = cl.lang;
     if (cl.listLevels) {
         logging::setQuiet(true);
-        std::string bundle = cl.bundleDir.empty() ? executableDir(argv[0]) + "/bundle" : cl.bundleDir;
+        std::string bundle = cl.bundleDir.empty() ? platform::Storage::executableDir(argv[0]) + "/bundle" : cl.bundleDir;
         game::Catalogue catalogue;
         game::CatalogueOptions copt;
         copt.android = platform::isAndroid(*profile);
@@ -103,7 +72,7 @@ int main(int argc, char** argv) {
         std::cout << game::catalogueListing(catalogue, bundle + "/data").dump(1) << "\n";
         return 0;
     }
-    if (!cl.headless && !haveDisplay()) {
+    if (!cl.headless && !platform::haveDisplay()) {
         std::cerr << "morvel: no display; running headless\n";
         cl.headless = true;
     }
@@ -121,12 +90,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (cl.headless) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
+    if (cl.headless) platform::useHeadlessDrivers();
     int winW = profile->pixelWidth, winH = profile->pixelHeight;
-    if (!cl.headless) windowSizeFor(*profile, winW, winH);
+    if (!cl.headless) platform::fitToDesktop(winW, winH);
     auto mode = cl.noDraw ? platform::WindowMode::None
                           : (cl.headless ? platform::WindowMode::Offscreen : platform::WindowMode::Windowed);
     auto window = platform::openWindow(mode, winW, winH);
@@ -135,7 +101,7 @@ int main(int argc, char** argv) {
 
     game::GameOptions opt;
     opt.device = *profile;
-    opt.bundleDir = cl.bundleDir.empty() ? executableDir(argv[0]) + "/bundle" : cl.bundleDir;
+    opt.bundleDir = cl.bundleDir.empty() ? platform::Storage::executableDir(argv[0]) + "/bundle" : cl.bundleDir;
     opt.dataRoot = cl.dataDir;
     opt.dark = cl.dark;
     opt.seed = cl.seed ? cl.seed : script.seed;

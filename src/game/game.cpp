@@ -127,7 +127,7 @@ void Game::eachFrame() {
     for (int step = 1; step <= kFramePhases; ++step) {
         const auto phase = static_cast<FramePhase>(step);
         play_.frame(ctx, phase);
-        menu_.frame(ctx, phase);
+        screens_.frame(ctx, phase);
     }
     ctx.world.step(1 / 60.0, 8, 3);
     play_.handleContacts(ctx);

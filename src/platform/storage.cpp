@@ -117,4 +117,11 @@ bool Storage::remove(const std::string& name) const {
     return fs::remove(documentsPath(name), ec);
 }
 
+std::string Storage::executableDir(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0);
+    return self.parent_path().string();
+}
+
 }  // namespace morvel::platform

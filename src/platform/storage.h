@@ -34,6 +34,9 @@ public:
     bool exists(const std::string& name) const;
     bool remove(const std::string& name) const;
 
+    /// The folder the running program lives in (where its bundle folder sits).
+    static std::string executableDir(const char* argv0);
+
     /// Whole-file helpers for any path (pictures, bundles).
     static bool writeFileAtomic(const std::string& path, const std::string& bytes);
     static std::optional<std::string> readFile(const std::string& path);

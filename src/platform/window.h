@@ -38,6 +38,15 @@ public:
     virtual WindowMode mode() const = 0;
 };
 
+/// A desktop display to open a window on ($DISPLAY or $WAYLAND_DISPLAY is set).
+bool haveDisplay();
+/// Headless runs draw through Mesa's offscreen driver and play through SDL's dummy audio
+/// driver (unless the environment already chose others).
+void useHeadlessDrivers();
+/// A window of w × h pixels shrunk, keeping its shape, to fit the desktop's screen (a phone
+/// has more pixels than a laptop screen is high).
+void fitToDesktop(int& w, int& h);
+
 /// Opens a window of the given pixel size. A failed window or context logs a line and
 /// yields a window whose glReady() is false (the game then runs without drawing).
 std::unique_ptr<Window> openWindow(WindowMode mode, int pixelWidth, int pixelHeight,

@@ -1,6 +1,8 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include "game/context/frame_phase.h"
+
 namespace morvel::game {
 
 struct GameContext;
@@ -26,6 +28,8 @@ public:
     /// Put on the stack / taken off it.
     virtual void enter(GameContext& ctx) {}
     virtual void exit(GameContext& ctx) {}
+    /// Its work in one step of the per-frame update (the menu's hints, its held arrows).
+    virtual void frame(GameContext& ctx, FramePhase phase) {}
     /// True while it takes every touch for itself (an open alert): the screens below it
     /// see none.
     virtual bool modal(const GameContext& ctx) const { return false; }

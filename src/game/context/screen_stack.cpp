@@ -40,6 +40,11 @@ void ScreenStack::touch(GameContext& ctx, TouchPhase phase, double x, double y) 
     for (Screen* s : up) s->touch(ctx, phase, x, y);
 }
 
+void ScreenStack::frame(GameContext& ctx, FramePhase phase) {
+    const std::vector<Screen*> up = screens_;
+    for (Screen* s : up) s->frame(ctx, phase);
+}
+
 bool ScreenStack::backKey(GameContext& ctx) {
     const std::vector<Screen*> up = screens_;
     for (auto it = up.rbegin(); it != up.rend(); ++it)

@@ -21,6 +21,8 @@ public:
     bool modalTakes(GameContext& ctx, TouchPhase phase, double x, double y);
     /// The touch goes to every screen that was up when it came, bottom to top.
     void touch(GameContext& ctx, TouchPhase phase, double x, double y);
+    /// One step of the per-frame update for every screen that is up, bottom to top.
+    void frame(GameContext& ctx, FramePhase phase);
     /// The back key goes down from the top until a screen takes it; false when none did.
     bool backKey(GameContext& ctx);
 

@@ -50,7 +50,7 @@ public:
     /// The menu's, the picker's and the hints' fields of the state dump.
     void dump(const GameContext& ctx, nlohmann::json& out) const override;
     /// Its steps of the per-frame update: the hints, the held arrows, the badge's wobble.
-    void frame(GameContext& ctx, FramePhase phase);
+    void frame(GameContext& ctx, FramePhase phase) override;
     void setStudioEntrance(StudioEntrance* studio) { studio_ = studio; }
 
     /// `loadHack` loads the level at currentLevelIndex with its title card.

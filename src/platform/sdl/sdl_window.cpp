@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -156,6 +158,29 @@ void SdlWindow::makeCurrent() {
 
 void SdlWindow::swap() {
     if (window_ && context_) SDL_GL_SwapWindow(window_);
+}
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void useHeadlessDrivers() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+void fitToDesktop(int& w, int& h) {
+    SDL_DisplayMode mode;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        double limit = mode.h * 0.85;
+        if (h > limit) {
+            w = static_cast<int>(w * limit / h);
+            h = static_cast<int>(limit);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 }  // namespace morvel::platform
