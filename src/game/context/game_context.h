@@ -100,10 +100,6 @@ struct GameContext {
     /// The prize of finishing every level is switched on by the maker's server.
     bool prizeEnabled = false;
 
-    /// The pause menu's texts for the level on screen ("#3" and the skip line).
-    std::string menuLevelNumberText;
-    std::string menuSkipLine;
-
     double W() const { return screen.contentWidth; }
     double H() const { return screen.contentHeight; }
     ProgressContext progress() { return ProgressContext{storage, catalogue, *services.gameService}; }

@@ -200,6 +200,10 @@ void PauseMenu::resetForLevel(GameContext& ctx) {
     infoButton_->tint = kInfoButtonTint;
     infoButton_->alpha = 1;
     infoButton_->rotation = 0;
+    // The skip offer names the level being loaded.
+    const LevelRecord* rec = ctx.currentRecord();
+    skipLineText_ = ctx.texts.menuText(6) + " " + pickerDisplayName(rec ? rec->nameLine.name : "", false) + " " +
+                    ctx.texts.menuText(7);
 }
 
 void PauseMenu::colourForDarkMode(GameContext& ctx) {
@@ -229,7 +233,7 @@ void PauseMenu::open(GameContext& ctx) {
     for (const auto& l : prizeLines_) anyPrize = anyPrize || !l->text.empty();
     for (const auto& l : prizeLines_) l->visible = anyPrize;
     for (const auto& b : darkModeButtons_) b->visible = false;
-    skipLine2_->text = ctx.menuSkipLine.empty() ? "to skip level" : ctx.menuSkipLine;
+    skipLine2_->text = skipLineText_.empty() ? "to skip level" : skipLineText_;
     double unscaled = skipLine2_->width();
     skipLine2_->xScale = skipLine2_->yScale = unscaled > 0 ? cut((ctx.W() - 10) / unscaled, 0.1, 0.5) : 0.5;
 }

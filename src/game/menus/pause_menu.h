@@ -108,6 +108,8 @@ private:
     std::vector<scene::ImageNodePtr> darkModeButtons_;
 
     double downX_ = -1e9, downY_ = -1e9;
+    /// "Tap here to skip <name>" for the level on screen.
+    std::string skipLineText_;
 };
 
 }  // namespace morvel::game

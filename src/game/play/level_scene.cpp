@@ -122,9 +122,6 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     play.cursorLevel = false;
     play.setGameState(GameState::Loading, "loadLevel");
     play.levelFrameCount = 0;
-    ctx.menuLevelNumberText = "#" + std::to_string(play.currentLevelIndex);
-    ctx.menuSkipLine =
-        ctx.texts.menuText(6) + " " + pickerDisplayName(rec.nameLine.name, false) + " " + ctx.texts.menuText(7);
 
     removeLevel(ctx, level);
 
