@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/log.h"
-#include "game/context/game_context.h"
 
 namespace morvel::game {
 
