@@ -136,7 +136,12 @@ void Game::eachFrame() {
 void Game::onTouch(TouchPhase phase, double x, double y) {
     GameContext& ctx = *ctx_;
     alertOverlay_.update(ctx);
-    if (screens_.modalTakes(ctx, phase, x, y)) return;
+    if (screens_.modalTakes(ctx, phase, x, y)) {
+        // A finger the alert takes has left the pan: it swings down, and the next strip is
+        // not let go on arrival.
+        if (ctx.play.fingerDown) play_.liftFinger(ctx);
+        return;
+    }
     ctx.play.touchedOnce = true;
     screens_.touch(ctx, phase, x, y);
 }

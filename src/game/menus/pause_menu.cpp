@@ -190,6 +190,11 @@ void PauseMenu::build(GameContext& ctx, GameSounds& sounds, std::function<void()
 }
 
 void PauseMenu::resetForLevel(GameContext& ctx) {
+    // A level load ends whatever the menu was doing: a menu reopened while a skip waits must
+    // not stand live over the next level.
+    menu_->visible = false;
+    for (const auto& b : darkModeButtons_) b->visible = false;
+    releaseHeldArrow(ctx);
     for (const auto& hint : {skipHint_, newDailyLevelText_}) {
         ctx.tweens.cancelAll(hint);
         hint->anchorX = 0;
@@ -220,7 +225,10 @@ void PauseMenu::open(GameContext& ctx) {
         play.setGameState(GameState::Menu, "info button");
         menu_->visible = true;
         play.pickedLevelIndex = play.currentLevelIndex;
+        // The turn replaces a hint's flash: the button takes its faint black again at once.
         ctx.tweens.cancelAll(infoButton_);
+        infoButton_->tint = kInfoButtonTint;
+        infoButton_->alpha = 1;
         ctx.tweens.to(infoButton_, {{scene::TweenProp::Rotation, 45}}, 200, 0, scene::Easing::InOutSine);
         upValLevel(ctx);
     }
@@ -242,6 +250,7 @@ void PauseMenu::close(GameContext& ctx, bool rotateAtOnce) {
     PlayState& play = ctx.play;
     play.setGameState(play.stateBeforeMenu, "menu closed");
     menu_->visible = false;
+    releaseHeldArrow(ctx);
     if (rotateAtOnce) {
         ctx.tweens.cancelAll(infoButton_);
         infoButton_->rotation = 0;

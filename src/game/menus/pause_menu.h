@@ -80,6 +80,8 @@ private:
     void heldArrowsRule(GameContext& ctx);
     void badgeWobbleRule(GameContext& ctx);
     void close(GameContext& ctx, bool rotateAtOnce);
+    /// No arrow is held any more and no control has the touch (the menu went away).
+    void releaseHeldArrow(GameContext& ctx);
     void skipAction(GameContext& ctx);
     /// The sound and vibration switches: the value, its file "<name>.json" and the button's frame.
     void toggleSwitch(GameContext& ctx, bool& value, const std::string& name, scene::SpriteNode& button);

@@ -105,7 +105,9 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
             if (tapped(darkModeButtons_[static_cast<size_t>(mode)], x, y)) chooseDarkMode(ctx, mode);
         if (play.isPlayingUserLevel && tapped(levelNumber_, x, y)) {
             if (studio_) studio_->backToStudio(ctx);
-        } else if (tapped(skipLine1_, x, y) || tapped(skipLine2_, x, y) || tapped(levelName_, x, y)) {
+        } else if (tapped(skipLine1_, x, y) || tapped(skipLine2_, x, y) ||
+                   (!levelName_->text.empty() && tapped(levelName_, x, y))) {
+            // Only drawn words skip: the empty name line under the number is no target.
             skipAction(ctx);
         }
     }
@@ -214,6 +216,13 @@ void PauseMenu::badgeWobbleRule(GameContext& ctx) {
     studioBadge_->rotation = std::sin(0.015 * f);
     studioBadge_->xScale = 1 + 0.015 * std::sin(0.02 * f);
     studioBadge_->yScale = 1 + 0.015 * std::sin(0.01 * f);
+}
+
+void PauseMenu::releaseHeldArrow(GameContext& ctx) {
+    PlayState& play = ctx.play;
+    play.holdingUpVal = 0;
+    play.holdingUpValCounter = 0;
+    play.menuHandledTouch = false;
 }
 
 }  // namespace morvel::game

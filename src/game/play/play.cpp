@@ -45,7 +45,8 @@ void Play::declareVictory(GameContext& ctx) {
     if (!strip_.anySegmentStatic(ctx)) strip_.setLinearDamping(ctx, 100);
     log("VICTORY");
     ctx.play.setGameState(GameState::None, "victory rule");
-    ctx.timers.after(500, [this, &ctx] { win(ctx); });
+    // The win belongs to this level: a load meanwhile (a skip, the picker) drops it.
+    ctx.levelLife.after(ctx.timers, 500, [this, &ctx] { win(ctx); });
 }
 
 void Play::win(GameContext& ctx) {

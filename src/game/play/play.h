@@ -32,6 +32,8 @@ public:
     void declareVictory(GameContext& ctx);
     /// The victory screen: progress, sounds, the photograph.
     void win(GameContext& ctx);
+    /// The finger is gone (an alert took it): the pan swings down.
+    void liftFinger(GameContext& ctx) { strip_.fingerUp(ctx); }
     /// The victory's tap or back key: the next level and its card.
     void goOn(GameContext& ctx, int nextPosition);
 

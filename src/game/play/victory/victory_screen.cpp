@@ -214,10 +214,13 @@ bool VictoryScreen::onTouch(GameContext& ctx, bool began, bool moved, bool ended
     } else if (moved && pressed_ && d > 50) {
         pressed_ = false;
         photoButton_->xScale = photoButton_->yScale = 1;
-    } else if (ended && flash_->alpha < 0.8) {
-        if (pressed_) {
-            pressed_ = false;
-            photoButton_->xScale = photoButton_->yScale = 1;
+    } else if (ended) {
+        // A press always ends with its finger; it only counts once the flash has faded.
+        const bool wasPressed = pressed_;
+        pressed_ = false;
+        photoButton_->xScale = photoButton_->yScale = 1;
+        if (flash_->alpha >= 0.8) return false;
+        if (wasPressed) {
             openSharePopup(ctx);
             return false;
         }

@@ -1,0 +1,49 @@
+// Play at its edges, through the real game: a win still pending when the level changes, a
+// finger lifted over an alert, the photo button let go during the flash.
+#include "menu_run.h"
+
+namespace morvel::e2e {
+namespace {
+
+using PlayEdges = PauseMenu;
+
+/// Position 1 (seed 7): this toss comes to rest on the pancake by frame 195, and the
+/// victory photograph is up 500 ms later.
+const std::string kToss = "10 down 200 300\n11 up\n70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+
+TEST_F(PlayEdges, AWinPendingWhenASkipLoadsTheNextLevelIsDropped) {
+    MenuLayout m = layout();
+    // The menu opens while the strip still moves; it comes to rest with the menu open, and
+    // the skip's tap lets the victory rule fire just before the skip loads the next level.
+    std::string s = kToss + tap(185, m.info()) + dumpAt(200, "resting") + tap(230, m.skipLine1()) + dumpAt(300, "after");
+    ASSERT_FALSE(run(s, "--frames 300").is_null()) << output;
+    ASSERT_EQ(dumped("resting")["gameState"], "menu");
+    auto after = dumped("after");
+    EXPECT_EQ(after["currentLevelIndex"], 2);
+    EXPECT_EQ(after["gameState"], "hack") << "the next level's card, not a victory over it";
+    EXPECT_EQ(after["finishedLevels"], nlohmann::json::array()) << "no level was credited: the win went with its level";
+    EXPECT_LE(after["lastLevelAbs"].get<int>(), 2);
+}
+
+TEST_F(PlayEdges, AFingerLiftedOverAnAlertLetsThePanDownAndTheNextStripWaitsForATouch) {
+    // The finger is down (the pan up) when the back key's question opens; it lifts over it.
+    std::string s = kDismiss + "30 down 200 300\n35 key escape\n40 up 192 341\n" + dumpAt(41, "lifted") + "45 alert 2\n" +
+                    dumpAt(70, "arrived");
+    ASSERT_FALSE(run(s, "--frames 70").is_null()) << output;
+    ASSERT_TRUE(dumped("lifted")["alert"].is_object()) << "the alert took the finger";
+    auto arrived = dumped("arrived");
+    EXPECT_EQ(arrived["gameState"], "holding") << "the hand keeps the strip: no finger is down";
+    EXPECT_GT(arrived["panAngle"].get<double>(), 5) << "the pan swung back down";
+}
+
+TEST_F(PlayEdges, ThePhotoButtonLetGoDuringTheFlashIsNotPressedAnyMore) {
+    // The photograph and its flash come at frame 225; the press and its release fall in it.
+    std::string s = kToss + "226 down 192 517.7\n228 up 192 517.7\n" + tap(280, {40, 40}) + dumpAt(285, "after");
+    ASSERT_FALSE(run(s, "--frames 285").is_null()) << output;
+    auto after = dumped("after");
+    EXPECT_TRUE(after["alert"].is_null()) << "a tap elsewhere opens no share question";
+    EXPECT_EQ(after["gameState"], "hack") << "it goes on to the next level";
+}
+
+}  // namespace
+}  // namespace morvel::e2e
