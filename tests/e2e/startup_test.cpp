@@ -82,6 +82,22 @@ TEST_F(Startup, OldProgressAtTheEndContinuesWithTheBonusLevels) {
     EXPECT_FALSE(documentExists("qBinNew.json"));
 }
 
+TEST_F(Startup, OldProgressMidGameKeepsItsPlaceOnEveryPlatform) {
+    // Old position 34 is where the first release kept a level only Android plays.
+    for (const char* device : {"desktop", "iphone", "android-phone"}) {
+        std::vector<int> decoy(1000, 3);
+        decoy[427] = (34 + 13) * 5;
+        fs::remove_all(documents());
+        fs::create_directories(documents());
+        writeDocument("qBin.json", nlohmann::json(decoy).dump());
+        auto dump = run("", std::string("--frames 3 --device ") + device);
+        ASSERT_FALSE(dump.is_null()) << output;
+        EXPECT_GT(dump["lastLevelAbs"].get<int>(), 30) << device << ": the frontier stays near old position 34";
+        EXPECT_EQ(dump["currentLevelIndex"], dump["lastLevelAbs"]) << device;
+        EXPECT_EQ(output.find("nil lastLevelAbs"), std::string::npos) << device << "\n" << output;
+    }
+}
+
 TEST_F(Startup, DamagedSavesStartWithTheDefaults) {
     const char* garbage[] = {"\x89PNG\r\n\x1a\n\x00\x00garbage", "{\"unterminated\": [1, 2", "null", "[]", "-5",
                              "\"a string\"", "[true, 3, \"x\", null]"};
