@@ -95,6 +95,23 @@ TEST_F(Mechanism, SameScriptSameStateHashFrameForFrame) {
     EXPECT_EQ(a["strip"], b["strip"]);
 }
 
+TEST_F(Mechanism, ThePanPictureFollowsASwingThatStartsFromRest) {
+    // By frame 100 the pan has long come to rest after the card's tap; then the finger goes
+    // down, and later up again. The picture copies the body before each frame's step, so it
+    // shows the angle the body had one frame earlier.
+    auto dumpName = [&](int f) { return root / ("f" + std::to_string(f)); };
+    std::string script = kDismiss + "100 down 200 300\n130 up\n";
+    for (int f = 100; f <= 140; ++f) script += std::to_string(f) + " dump " + dumpName(f).string() + "\n";
+    ASSERT_FALSE(run(script, "--frames 141").is_null()) << output;
+    // The first ten frames of each swing, while the body turns fast.
+    for (int start : {101, 131})
+        for (int f = start; f < start + 10; ++f) {
+            double before = readJson(dumpName(f - 1))["panAngle"];
+            double picture = readJson(dumpName(f))["panPictureRotation"];
+            EXPECT_NEAR(picture, before, 0.01) << "frame " << f;
+        }
+}
+
 TEST_F(Mechanism, AFingerDownWhenTheHandArrivesReleasesAtOnce) {
     std::string script = kDismiss + "40 down 200 300\n58 dump " + (root / "before.json").string() + "\n" +
                          "60 dump " + (root / "after.json").string() + "\n";

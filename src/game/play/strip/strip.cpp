@@ -322,6 +322,7 @@ void Strip::fingerDown(GameContext& ctx) {
     ctx.play.fingerDown = true;
     ctx.world.setDampingRatio(lever_, 1);
     ctx.play.panMoving = true;
+    swingFrame_ = ctx.frameCount;
     ctx.world.setTarget(lever_, leverPoint(ctx) + Vec2{0, -20});
     if (ctx.play.gameState() == GameState::Holding && !handMoving_) releaseMorvel(ctx);
 }
@@ -330,6 +331,7 @@ void Strip::fingerUp(GameContext& ctx) {
     ctx.play.fingerDown = false;
     ctx.world.setDampingRatio(lever_, 1.3);
     ctx.play.panMoving = true;
+    swingFrame_ = ctx.frameCount;
     ctx.world.setTarget(lever_, leverPoint(ctx) + Vec2{0, 60});
 }
 

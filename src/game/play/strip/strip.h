@@ -94,6 +94,7 @@ private:
     /// The hand's four pictures, which come, go and hide together.
     std::array<scene::ImageNodePtr, 4> arms() const { return {arm1_, arm2_, arm3_, armBack_}; }
     bool dynamicYet_ = false;
+    int swingFrame_ = -1;  ///< frames run when the finger last went down or up
     Generation strips_;  ///< one life per strip handed out: stale timers check it
 };
 

@@ -33,7 +33,9 @@ void Strip::panPictureRule(GameContext& ctx) {
         panPicture_->x = p.x;
         panPicture_->y = p.y;
         panPicture_->rotation = bodyRot;
-        if (std::abs(w.angularVelocityDeg(panBody_)) < 4) ctx.play.panMoving = false;
+        // A swing from rest has no speed until the world has stepped once since the touch.
+        const bool steppedSinceTouch = ctx.frameCount > swingFrame_ + 1;
+        if (steppedSinceTouch && std::abs(w.angularVelocityDeg(panBody_)) < 4) ctx.play.panMoving = false;
     } else if (bodyRot < 0) {
         panPicture_->x = kPanX;
         panPicture_->y = H / 2 + 17.5;
