@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -150,6 +151,29 @@ void flipRows(Image& img) {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
+}
+
+bool imageFileSize(const std::string& path, int& width, int& height) {
+    width = height = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() == sizeof head && std::memcmp(head, kPng, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        auto be32 = [&](int at) {
+            return static_cast<int>((uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
+                                    (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]});
+        };
+        width = be32(16), height = be32(20);
+        return width > 0 && height > 0;
+    }
+    // Not a PNG (a camera's JPEG in the documents folder): decode it quietly.
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return false;
+    width = s->w, height = s->h;
+    SDL_FreeSurface(s);
+    return true;
 }
 
 }  // namespace morvel::render

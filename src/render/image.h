@@ -32,6 +32,9 @@ struct Image {
 /// Reads a PNG/JPEG/... file with SDL_image. A missing or broken file logs one line,
 /// leaves `out` empty and returns false; never throws or crashes.
 bool loadImage(const std::string& path, Image& out);
+/// The size of a picture file without decoding it: a PNG's header, any other format decoded.
+/// False (sizes 0) when the file is missing or unreadable; logs nothing.
+bool imageFileSize(const std::string& path, int& width, int& height);
 /// Same as loadImage for a file already in memory (a zip entry, a download).
 bool loadImageFromMemory(const void* data, size_t size, Image& out, const std::string& nameForLog = "memory");
 /// Writes a PNG with alpha. False (and a log line) when the picture is empty or the write fails.

@@ -20,6 +20,21 @@ struct Vertex {
     float r = 1, g = 1, b = 1, a = 1;
 };
 
+/// Side from which a texture carries its mipmap chain.
+inline constexpr int kMipmapSide = 512;
+
+/// Whether an uploaded picture of w × h texels gets a mipmap chain (render targets never do).
+inline bool carriesMipmaps(int w, int h) { return w >= kMipmapSide || h >= kMipmapSide; }
+
+/// Memory a w × h texture takes: 4 bytes a texel, a third more with its mipmap chain.
+inline size_t textureMemory(int w, int h, bool mipmapped) {
+    const size_t base = static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0) * 4;
+    return mipmapped ? base + base / 3 : base;
+}
+
+/// Memory of an uploaded picture of w × h texels.
+inline size_t pictureTextureMemory(int w, int h) { return textureMemory(w, h, carriesMipmaps(w, h)); }
+
 /// A picture on the GPU (or its stand-in). Shared; lives as long as its last user.
 class Texture {
 public:
@@ -92,6 +107,8 @@ public:
 
     /// GL draw calls issued between the last beginFrame and endFrame.
     virtual int drawCallsLastFrame() const = 0;
+    /// Memory of the textures alive now, render targets' included (textureMemory of each).
+    virtual size_t textureBytes() const = 0;
     /// Largest texture side the device takes, in texels.
     virtual int maxTextureSize() const = 0;
     /// False for the counting stand-in that draws nothing.

@@ -1,15 +1,32 @@
 #include "scene/assets.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "base/log.h"
+#include "scene/group.h"
+#include "scene/image_node.h"
+#include "scene/mesh_node.h"
+#include "scene/sprite_node.h"
 
 namespace morvel::scene {
 
 namespace fs = std::filesystem;
 
-Assets::Assets(std::string bundleDir, double deviceScale, render::Renderer* renderer)
-    : bundleDir_(std::move(bundleDir)), deviceScale_(deviceScale), renderer_(renderer) {}
+namespace {
+/// "dir/name@2x.png" for "dir/name.png" and "@2x".
+std::string variantPath(const std::string& full, const char* suffix) {
+    const fs::path p(full);
+    return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+}
+}  // namespace
+
+Assets::Assets(std::string bundleDir, double deviceScale, render::Renderer* renderer, int maxTextureSize)
+    : bundleDir_(std::move(bundleDir)), deviceScale_(deviceScale), renderer_(renderer), textureLimit_(maxTextureSize) {
+    if (renderer_ && renderer_->maxTextureSize() > 0)
+        textureLimit_ = textureLimit_ > 0 ? std::min(textureLimit_, renderer_->maxTextureSize()) : renderer_->maxTextureSize();
+}
 
 std::string Assets::fullPath(const std::string& path) const {
     if (path.empty() || fs::path(path).is_absolute() || bundleDir_.empty()) return path;
@@ -18,20 +35,34 @@ std::string Assets::fullPath(const std::string& path) const {
 
 std::string Assets::imagePath(const std::string& path) const {
     const std::string full = fullPath(path);
-    const fs::path p(full);
-    auto variant = [&](const char* suffix) {
-        return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+    // A variant the device cannot take as one texture is passed over for the next smaller.
+    auto fits = [&](const std::string& file) {
+        const auto [w, h] = fileSize(file);
+        return w > 0 && (textureLimit_ <= 0 || std::max(w, h) <= textureLimit_);
     };
-    std::error_code ec;
     if (deviceScale_ >= 3) {
-        const std::string v = variant("@4x");
-        if (fs::is_regular_file(v, ec)) return v;
+        const std::string v = variantPath(full, "@4x");
+        if (fits(v)) return v;
     }
     if (deviceScale_ >= 1.5) {
-        const std::string v = variant("@2x");
-        if (fs::is_regular_file(v, ec)) return v;
+        const std::string v = variantPath(full, "@2x");
+        if (fits(v)) return v;
     }
     return full;
+}
+
+std::pair<int, int> Assets::fileSize(const std::string& file) const {
+    if (auto it = fileSizes_.find(file); it != fileSizes_.end()) return it->second;
+    std::pair<int, int> size{0, 0};
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) render::imageFileSize(file, size.first, size.second);
+    fileSizes_[file] = size;
+    return size;
+}
+
+size_t Assets::textureMemory(const std::string& path) const {
+    const auto [w, h] = fileSize(imagePath(path));
+    return w > 0 ? render::pictureTextureMemory(w, h) : 0;
 }
 
 std::shared_ptr<const render::Image> Assets::loadImage(const std::string& path) {
@@ -60,8 +91,30 @@ render::TexturePtr Assets::texture(const std::string& path) {
     return tex;
 }
 
+size_t Assets::sceneTextureMemory(const Node& root) const {
+    std::set<std::string> files;
+    auto visit = [&](const Node& n, auto& self) -> void {
+        if (auto* img = dynamic_cast<const ImageNode*>(&n); img && !img->path.empty()) files.insert(imagePath(img->path));
+        if (auto* sprite = dynamic_cast<const SpriteNode*>(&n); sprite && sprite->sheet && !sprite->sheet->path.empty())
+            files.insert(imagePath(sprite->sheet->path));
+        if (auto* mesh = dynamic_cast<const MeshNode*>(&n); mesh && !mesh->path.empty()) files.insert(imagePath(mesh->path));
+        if (auto* group = dynamic_cast<const Group*>(&n))
+            for (const auto& child : group->children()) self(*child, self);
+    };
+    visit(root, visit);
+    size_t bytes = 0;
+    for (const auto& file : files) {
+        const auto [w, h] = fileSize(file);
+        if (w > 0) bytes += render::pictureTextureMemory(w, h);
+    }
+    return bytes;
+}
+
 void Assets::forget(const std::string& path) {
-    const std::string full = fullPath(path), file = imagePath(path);
+    const std::string full = fullPath(path);
+    fileSizes_.erase(full);
+    for (const char* suffix : {"@2x", "@4x"}) fileSizes_.erase(variantPath(full, suffix));
+    const std::string file = imagePath(path);
     images_.erase(full), images_.erase(file);
     textures_.erase(full), textures_.erase(file);
 }

@@ -8,33 +8,51 @@
 
 namespace morvel::scene {
 
-/// The application bundle's pictures: picks the variant for the device's scale and caches
-/// decoded pictures and their textures. Absolute paths (documents-folder pictures) work
-/// too; forget() drops a file the game has rewritten.
+class Node;
+
+/// The application bundle's pictures: picks the variant for the device's scale and texture
+/// limit and caches decoded pictures and their textures. Absolute paths (documents-folder
+/// pictures) work too; forget() drops a file the game has rewritten.
 class Assets {
 public:
-    /// `renderer` may be null (no-draw mode): texture() then returns null.
-    Assets(std::string bundleDir, double deviceScale, render::Renderer* renderer);
+    /// `renderer` may be null (no-draw mode): texture() then returns null. `maxTextureSize`
+    /// is the device's largest texture side (0: no limit); the renderer's own limit counts too.
+    Assets(std::string bundleDir, double deviceScale, render::Renderer* renderer, int maxTextureSize = 0);
 
     const std::string& bundleDir() const { return bundleDir_; }
     double deviceScale() const { return deviceScale_; }
+    /// The largest texture side a picture may have here (0: no limit).
+    int textureLimit() const { return textureLimit_; }
     /// Bundle folder + relative path; absolute paths pass through.
     std::string fullPath(const std::string& relativeOrAbsolute) const;
     /// The file to read for a picture: "name@4x.png" from scale 3, "name@2x.png" from 1.5,
-    /// when that file exists; else the plain file.
+    /// when that file exists and fits the texture limit; else the next smaller one, at last
+    /// the plain file.
     std::string imagePath(const std::string& relativeOrAbsolute) const;
+    /// Memory the picture's texture takes (or would take in no-draw mode), from the chosen
+    /// file's size; 0 when it is missing. Sizes are remembered, so this reads a header once.
+    size_t textureMemory(const std::string& relativeOrAbsolute) const;
     /// The decoded picture (cached), null with a log line when missing or broken.
     std::shared_ptr<const render::Image> loadImage(const std::string& relativeOrAbsolute);
     /// The uploaded picture (cached), null in no-draw mode or when the picture is missing.
     render::TexturePtr texture(const std::string& relativeOrAbsolute);
+    /// Memory the distinct pictures of a scene tree take as textures (pictures, sprite sheets
+    /// and meshes with a source file; texts and canvases not counted): what a no-draw run
+    /// would have resident.
+    size_t sceneTextureMemory(const Node& root) const;
     /// Forgets the cached picture and texture of one file.
     void forget(const std::string& relativeOrAbsolute);
     void clearCache();
 
 private:
     std::string bundleDir_;
+    /// Texel size of a file (0 × 0 when missing), read once from its header.
+    std::pair<int, int> fileSize(const std::string& file) const;
+
     double deviceScale_;
     render::Renderer* renderer_;
+    int textureLimit_ = 0;
+    mutable std::map<std::string, std::pair<int, int>> fileSizes_;
     std::map<std::string, std::shared_ptr<const render::Image>> images_;
     std::map<std::string, render::TexturePtr> textures_;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "scene/node.h"
@@ -19,6 +20,8 @@ public:
     render::TexturePtr texture;
     /// The part of the texture the uvs span (a sheet frame: ImageSheet::uvRect).
     UvRect uvRect;
+    /// The file the texture came from (bundle-relative), for the texture memory count.
+    std::string path;
     /// Strip order: triangle k is vertices k, k + 1, k + 2.
     std::vector<Vec2> vertices;
     /// Missing uvs count as (0, 0).

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scene/node.h"
@@ -23,6 +24,8 @@ struct ImageSheet {
     /// Sheet size in texels (the texture's, or the picture's when there is no texture).
     int sheetWidth = 0, sheetHeight = 0;
     std::vector<FrameRect> frames;
+    /// The file the sheet came from (bundle-relative), for the texture memory count.
+    std::string path;
 
     /// `count` frames of frameW × frameH, left to right, then top to bottom.
     static ImageSheet grid(render::TexturePtr texture, int sheetW, int sheetH, int frameW, int frameH, int count);

@@ -174,5 +174,35 @@ INSTANTIATE_TEST_SUITE_P(Groups, BundleFiles,
                                          FileGroup{"LevelPictures", levelPictures}),
                          [](const testing::TestParamInfo<FileGroup>& info) { return info.param.name; });
 
+/// Width and height from a PNG's header; false when the file is no PNG.
+bool pngSize(const fs::path& file, uint32_t& w, uint32_t& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() != sizeof head || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return false;
+    auto be32 = [&](int at) { return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 | head[at + 3]; };
+    w = be32(16), h = be32(20);
+    return true;
+}
+
+// Many phones take no texture past 4096 texels a side (OpenGL ES 3.0 promises only 2048).
+TEST(BundlePictures, NoPictureIsLargerThanAPhoneTextureTakes) {
+    constexpr uint32_t kLimit = 4096;
+    std::vector<std::string> tooLarge;
+    int pictures = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kBundle / "tex")) {
+        if (!e.is_regular_file() || e.path().extension() != ".png") continue;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(pngSize(e.path(), w, h)) << e.path() << " is no PNG";
+        ++pictures;
+        if (std::max(w, h) > kLimit)
+            tooLarge.push_back(fs::relative(e.path(), kBundle).string() + " " + std::to_string(w) + " x " + std::to_string(h));
+    }
+    EXPECT_GT(pictures, 0) << "no pictures in " << kBundle;
+    std::ostringstream list;
+    for (const auto& f : tooLarge) list << "\n  " << f;
+    EXPECT_TRUE(tooLarge.empty()) << "pictures past " << kLimit << " texels a side:" << list.str();
+}
+
 }  // namespace
 }  // namespace morvel::tools

@@ -1,4 +1,5 @@
 #include "render/gles/gles_renderer.h"
+#include "texture_bytes_check.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -215,3 +216,5 @@ TEST_F(Gles, TexturesOutliveTheirRendererQuietly) {
     EXPECT_EQ(kept->width(), 3);
     kept.reset();
 }
+
+TEST_F(Gles, TextureMemoryCountsTheTexturesAliveNow) { morvel::render::testing::checkLiveTextureBytes(*renderer); }

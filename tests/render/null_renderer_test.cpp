@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "texture_bytes_check.h"
+
 using namespace morvel::render;
 
 namespace {
@@ -62,4 +64,9 @@ TEST(NullRenderer, StateChangesFlushAndTexturesKeepTheirSize) {
     Image img;
     EXPECT_FALSE(r->readPixels(img));
     EXPECT_FALSE(r->drawsPixels());
+}
+
+TEST(NullRenderer, TextureMemoryCountsTheTexturesAliveNow) {
+    auto r = createNullRenderer();
+    morvel::render::testing::checkLiveTextureBytes(*r);
 }

@@ -8,6 +8,10 @@
 
 #include "base/log.h"
 #include "render/null/null_renderer.h"
+#include "scene/group.h"
+#include "scene/image_node.h"
+#include "scene/mesh_node.h"
+#include "scene/sprite_node.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -91,4 +95,44 @@ TEST_F(Bundle, TexturesAreCachedAndMissingOrBrokenPicturesGiveNullWithALogLine) 
     EXPECT_EQ(assets.loadImage("tex/broken.png"), nullptr);
     EXPECT_EQ(assets.loadImage(at("tex/missing.png")), nullptr);
     EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST_F(Bundle, AVariantPastTheDeviceTextureLimitGivesWayToTheNextSmaller) {
+    struct Case {
+        int limit;
+        const char* file;
+        const char* want;
+    };
+    // At scale 3: b has 10, 20 and 40 texel files, c has 10 and 40.
+    const Case cases[] = {
+        {0, "tex/b.png", "tex/b@4x.png"},  {40, "tex/b.png", "tex/b@4x.png"}, {39, "tex/b.png", "tex/b@2x.png"},
+        {19, "tex/b.png", "tex/b.png"},    {39, "tex/c.png", "tex/c.png"},    {5, "tex/b.png", "tex/b.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " under a limit of " + std::to_string(c.limit));
+        Assets assets(dir.string(), 3, nullptr, c.limit);
+        EXPECT_EQ(assets.imagePath(c.file), at(c.want));
+    }
+}
+
+TEST_F(Bundle, TextureMemoryCountsTheChosenFileOfEveryDistinctPictureInTheScene) {
+    put("tex/big.png", 512);  // from 512 texels a side the mipmap chain adds a third
+    Assets assets(dir.string(), 3, nullptr, 39);
+    EXPECT_EQ(assets.textureMemory("tex/b.png"), 20u * 20 * 4);
+    EXPECT_EQ(assets.textureMemory("tex/big.png"), 512u * 512 * 4 * 4 / 3);
+    EXPECT_EQ(assets.textureMemory("tex/missing.png"), 0u);
+
+    scene::Group root;
+    auto group = std::make_shared<scene::Group>();
+    root.insert(group);
+    group->insert(std::make_shared<scene::ImageNode>(nullptr, 5, 5, "tex/b.png"));
+    group->insert(std::make_shared<scene::ImageNode>(nullptr, 9, 9, "tex/b.png"));  // the same texture
+    auto sheet = std::make_shared<scene::ImageSheet>();
+    sheet->path = "tex/a.png";
+    root.insert(std::make_shared<scene::SpriteNode>(sheet));
+    auto mesh = std::make_shared<scene::MeshNode>();
+    mesh->path = "tex/big.png";
+    root.insert(mesh);
+    root.insert(std::make_shared<scene::ImageNode>(nullptr, 5, 5, "tex/missing.png"));
+    EXPECT_EQ(assets.sceneTextureMemory(root), 20u * 20 * 4 + 20u * 20 * 4 + 512u * 512 * 4 * 4 / 3);
 }

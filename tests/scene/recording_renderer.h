@@ -36,6 +36,7 @@ public:
     bool readPixels(render::Image& o) override { return inner_->readPixels(o); }
     bool readPixels(render::Image& o, int x, int y, int w, int h) override { return inner_->readPixels(o, x, y, w, h); }
     int drawCallsLastFrame() const override { return inner_->drawCallsLastFrame(); }
+    size_t textureBytes() const override { return inner_->textureBytes(); }
     int maxTextureSize() const override { return inner_->maxTextureSize(); }
     bool drawsPixels() const override { return false; }
 

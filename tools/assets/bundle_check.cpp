@@ -399,10 +399,27 @@ struct ArtTimes {
     int count = 0;
 };
 
-/// Checks the files of one art picture (three, or the plain one); returns true when all are sound.
+/// The longest texture side every phone takes; render_art.mjs makes no resolution past it.
+constexpr int kTextureLimit = 4096;
+
+/// How many resolutions a picture ships in: plain, then @2x and @4x while they fit the limit.
+int resolutionCount(const ArtEntry& entry) {
+    if (entry.plainOnly) return 1;
+    int n = 1;
+    while (n < 3 && (std::max(entry.width, entry.height) << n) <= kTextureLimit) ++n;
+    return n;
+}
+
+/// Checks the files of one art picture (those it ships in); returns true when all are sound.
 bool checkArtPicture(const fs::path& bundle, const ArtEntry& entry, Report& report, ArtTimes& times) {
     bool sound = true;
-    for (int i = 0; i < (entry.plainOnly ? 1 : 3); ++i) {
+    for (int i = resolutionCount(entry); i < 3; ++i)
+        if (fs::exists(bundle / withSuffix(entry.path, kSuffixes[i]))) {
+            report.fault("art " + withSuffix(entry.path, kSuffixes[i]) + ": passes the texture limit of " +
+                         std::to_string(kTextureLimit) + " and must not ship");
+            sound = false;
+        }
+    for (int i = 0; i < resolutionCount(entry); ++i) {
         const int scale = 1 << i;
         const std::string name = withSuffix(entry.path, kSuffixes[i]);
         std::ifstream in(bundle / name, std::ios::binary);

@@ -45,15 +45,22 @@ function parseArgs(argv) {
     return opt;
 }
 
+/// The longest texture side every phone takes (OpenGL ES 3.0 promises 2048, many phones stop
+/// at 4096): no resolution of a picture is drawn past it.
+export const TEXTURE_LIMIT = 4096;
+
 /// The bundle files of a picture path: plain, @2x, @4x ("tex/a.4.png" -> "tex/a.4@2x.png").
-export function resolutionFiles(picturePath, plainOnly = false) {
+export function resolutionFiles(picturePath, plainOnly = false, size = null) {
     const stem = picturePath.slice(0, -'.png'.length);
-    return resolutionsOf(plainOnly).map(([suffix]) => `${stem}${suffix}.png`);
+    return resolutionsOf(plainOnly, size).map(([suffix]) => `${stem}${suffix}.png`);
 }
 
-/// A picture already sharper than any screen needs ("plainOnly") ships at its plain size only.
-export function resolutionsOf(plainOnly) {
-    return plainOnly ? RESOLUTIONS.slice(0, 1) : RESOLUTIONS;
+/// A picture already sharper than any screen needs ("plainOnly") ships at its plain size only;
+/// a resolution whose longer side would pass TEXTURE_LIMIT is not made (the game takes the
+/// next smaller one).
+export function resolutionsOf(plainOnly, size = null) {
+    const fits = ([, scale]) => !size || Math.max(...size) * scale <= TEXTURE_LIMIT;
+    return plainOnly ? RESOLUTIONS.slice(0, 1) : RESOLUTIONS.filter((r, i) => i === 0 || fits(r));
 }
 
 const isWhole = (n) => Number.isInteger(n) && n > 0;
@@ -242,12 +249,13 @@ async function renderOne(opt, slot, tmpDir, job) {
     const { entry, svgs } = job;
     const dir = path.join(tmpDir, String(job.index));
     fs.mkdirSync(dir);
-    const files = resolutionFiles(entry.path, entry.plainOnly === true);
+    const files = resolutionFiles(entry.path, entry.plainOnly === true, entry.size);
     fs.mkdirSync(path.join(opt.out, path.dirname(entry.path)), { recursive: true });
+
     const started = process.hrtime.bigint();
     const [w, h] = entry.size;
     svgs.forEach((svg, k) => fs.writeFileSync(path.join(dir, `${k + 1}.svg`), svg));
-    await Promise.all(resolutionsOf(entry.plainOnly === true).map(async ([, scale], i) => {
+    await Promise.all(resolutionsOf(entry.plainOnly === true, entry.size).map(async ([, scale], i) => {
         const target = path.join(opt.out, files[i]);
         if (!entry.frames) {
             await rsvg(opt, slot, path.join(dir, '1.svg'), w * scale, h * scale, target);
@@ -294,8 +302,15 @@ async function main() {
     fs.mkdirSync(opt.out, { recursive: true });
     const stateFile = opt.state ?? path.join(opt.out, '.art-state.json');
     const state = readRunState(stateFile, 'render_art');
+    // A resolution no longer made goes, so the bundle never keeps a picture past the limit.
+    for (const { entry } of jobs) {
+        const made = resolutionFiles(entry.path, entry.plainOnly === true, entry.size);
+        for (const stale of resolutionFiles(entry.path).filter((f) => !made.includes(f))) {
+            fs.rmSync(path.join(opt.out, stale), { force: true });
+        }
+    }
     const upToDate = (job) => !opt.force && state[job.entry.path]?.hash === job.hash &&
-        resolutionFiles(job.entry.path, job.entry.plainOnly === true).every((f) => fs.existsSync(path.join(opt.out, f)));
+        resolutionFiles(job.entry.path, job.entry.plainOnly === true, job.entry.size).every((f) => fs.existsSync(path.join(opt.out, f)));
     // The largest pictures first, so the long renders overlap the short ones.
     const todo = jobs.filter((job) => !upToDate(job))
         .sort((a, b) => b.entry.size[0] * b.entry.size[1] - a.entry.size[0] * a.entry.size[1]);

@@ -38,6 +38,14 @@ void dumpSaved(const GameContext& ctx, nlohmann::json& j) {
     j["darkModeMode"] = s.darkModeMode;
 }
 
+/// Texture memory alive now: the GL textures when drawing; in a no-draw run what the scene's
+/// pictures would take, from the sizes of the files the assets would pick.
+void dumpTextureMemory(const GameContext& ctx, nlohmann::json& j) {
+    const bool drawing = ctx.renderer != nullptr;
+    j["textureBytes"] = drawing ? ctx.renderer->textureBytes() : ctx.assets.sceneTextureMemory(*ctx.root);
+    j["textureBytesFrom"] = drawing ? "liveTextures" : "scenePictures";
+}
+
 void dumpServices(const GameContext& ctx, nlohmann::json& j) {
     nlohmann::json haptics = nlohmann::json::array();
     for (const auto& h : ctx.services.haptics->recorded()) {
@@ -56,6 +64,7 @@ void dumpContext(const GameContext& ctx, nlohmann::json& out) {
     dumpDevice(ctx, out);
     dumpSaved(ctx, out);
     dumpServices(ctx, out);
+    dumpTextureMemory(ctx, out);
     out["stateHash"] = std::to_string(ctx.world.stateHash());
 }
 

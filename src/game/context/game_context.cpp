@@ -34,7 +34,7 @@ GameContext::GameContext(platform::DeviceProfile device_, const std::string& bun
       services(makeServices(services_, storage)),
       renderer(renderer_),
       fonts(std::make_shared<render::FontCache>()),
-      assets(bundleDir_, screen.deviceScale(), renderer_) {
+      assets(bundleDir_, screen.deviceScale(), renderer_, device.maxTextureSize) {
     root = std::make_shared<scene::Group>();
     gameGroup = std::make_shared<scene::Group>();
     titleGroup = std::make_shared<scene::Group>();
@@ -70,6 +70,7 @@ scene::ImageSheetPtr GameContext::sheet(const std::string& path, int sheetW, int
                                         static_cast<int>(std::lround(sheetH * f)),
                                         static_cast<int>(std::lround(frameW * f)),
                                         static_cast<int>(std::lround(frameH * f)), count);
+    grid.path = path;
     return std::make_shared<const scene::ImageSheet>(std::move(grid));
 }
 

@@ -37,15 +37,13 @@ void main() {
 )";
 
 /// Textures this large are minified a lot on a phone screen: give them mipmaps.
-constexpr int kMipmapSide = 512;
 
 class Core;
 
 class GlesTexture final : public Texture {
 public:
-    GlesTexture(std::weak_ptr<Core> core, GLuint id, int w, int h) : core_(std::move(core)), id_(id) {
-        width_ = w, height_ = h;
-    }
+    /// `picture`: an uploaded picture (mipmapped from kMipmapSide), not a render target's.
+    GlesTexture(std::weak_ptr<Core> core, GLuint id, int w, int h, bool picture);
     ~GlesTexture() override;
     void update(const Image& img) override;
     GLuint id() const { return id_; }
@@ -53,6 +51,7 @@ public:
 private:
     std::weak_ptr<Core> core_;
     GLuint id_;
+    size_t bytes_ = 0;
 };
 
 class GlesTarget final : public RenderTarget {
@@ -80,7 +79,7 @@ void uploadPremultiplied(const Image& img, int& w, int& h) {
     w = copy.width, h = copy.height;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, copy.rgba.data());
-    const bool mip = std::max(w, h) >= kMipmapSide;
+    const bool mip = carriesMipmaps(w, h);
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
 }
@@ -162,6 +161,10 @@ public:
         return true;
     }
 
+    /// Memory of the textures alive now; every texture adds and takes back its own share.
+    size_t liveBytes() const { return liveBytes_; }
+    void track(size_t added, size_t removed) { liveBytes_ = liveBytes_ + added - removed; }
+
     std::shared_ptr<GlesTexture> makeTexture(const Image& img) {
         if (std::max(img.width, img.height) > maxTexture_)
             log("_createTexture", img.width, "x", img.height, "exceeds the device limit", maxTexture_);
@@ -171,7 +174,7 @@ public:
         setSampling();
         int w = 1, h = 1;
         uploadPremultiplied(img, w, h);
-        return std::make_shared<GlesTexture>(weak_from_this(), id, w, h);
+        return std::make_shared<GlesTexture>(weak_from_this(), id, w, h, true);
     }
 
     RenderTargetPtr makeTarget(int w, int h) {
@@ -181,7 +184,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, id);
         setSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        auto tex = std::make_shared<GlesTexture>(weak_from_this(), id, w, h);
+        auto tex = std::make_shared<GlesTexture>(weak_from_this(), id, w, h, false);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
@@ -336,10 +339,20 @@ private:
     int fbW_ = 0, fbH_ = 0, vx_ = 0, vy_ = 0, vw_ = 0, vh_ = 0;
     double cw_ = 1, ch_ = 1;
     int calls_ = 0, lastCalls_ = 0;
+    size_t liveBytes_ = 0;
 };
 
+GlesTexture::GlesTexture(std::weak_ptr<Core> core, GLuint id, int w, int h, bool picture)
+    : core_(std::move(core)), id_(id), bytes_(picture ? pictureTextureMemory(w, h) : textureMemory(w, h, false)) {
+    width_ = w, height_ = h;
+    if (auto c = core_.lock()) c->track(bytes_, 0);
+}
+
 GlesTexture::~GlesTexture() {
-    if (!core_.expired()) glDeleteTextures(1, &id_);
+    if (auto c = core_.lock()) {
+        c->track(0, bytes_);
+        glDeleteTextures(1, &id_);
+    }
 }
 
 void GlesTexture::update(const Image& img) {
@@ -348,6 +361,9 @@ void GlesTexture::update(const Image& img) {
     core->flushIfUsing(this);
     glBindTexture(GL_TEXTURE_2D, id_);
     uploadPremultiplied(img, width_, height_);
+    const size_t now = pictureTextureMemory(width_, height_);
+    core->track(now, bytes_);
+    bytes_ = now;
 }
 
 class GlesRenderer final : public Renderer {
@@ -369,6 +385,7 @@ public:
     bool readPixels(Image& out) override { return core_->readPixels(out, 0, 0, core_->fbW(), core_->fbH()); }
     bool readPixels(Image& out, int x, int y, int w, int h) override { return core_->readPixels(out, x, y, w, h); }
     int drawCallsLastFrame() const override { return core_->lastCalls(); }
+    size_t textureBytes() const override { return core_->liveBytes(); }
     int maxTextureSize() const override { return core_->maxTexture(); }
     bool drawsPixels() const override { return true; }
 

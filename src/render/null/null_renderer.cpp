@@ -4,18 +4,36 @@ namespace morvel::render {
 
 namespace {
 
+/// The memory the renderer's textures would take, shared with each texture so one that
+/// outlives its renderer still takes back its share safely.
+using LiveBytes = std::shared_ptr<size_t>;
+
 class NullTexture final : public Texture {
 public:
-    NullTexture(int w, int h) { width_ = w, height_ = h; }
+    NullTexture(LiveBytes live, int w, int h, bool picture) : live_(std::move(live)), picture_(picture) {
+        width_ = w, height_ = h;
+        *live_ += bytes();
+    }
+    ~NullTexture() override { *live_ -= bytes(); }
     void update(const Image& img) override {
+        *live_ -= bytes();
         width_ = img.empty() ? 1 : img.width;
         height_ = img.empty() ? 1 : img.height;
+        *live_ += bytes();
     }
+
+private:
+    size_t bytes() const { return picture_ ? pictureTextureMemory(width_, height_) : textureMemory(width_, height_, false); }
+
+    LiveBytes live_;
+    bool picture_;
 };
 
 class NullTarget final : public RenderTarget {
 public:
-    NullTarget(int w, int h) : texture_(std::make_shared<NullTexture>(w, h)) { width_ = w, height_ = h; }
+    NullTarget(LiveBytes live, int w, int h) : texture_(std::make_shared<NullTexture>(std::move(live), w, h, false)) {
+        width_ = w, height_ = h;
+    }
     TexturePtr texture() const override { return texture_; }
 
 private:
@@ -25,10 +43,10 @@ private:
 class NullRenderer final : public Renderer {
 public:
     TexturePtr createTexture(const Image& img) override {
-        return std::make_shared<NullTexture>(img.empty() ? 1 : img.width, img.empty() ? 1 : img.height);
+        return std::make_shared<NullTexture>(live_, img.empty() ? 1 : img.width, img.empty() ? 1 : img.height, true);
     }
     TexturePtr whiteTexture() override { return white_; }
-    RenderTargetPtr createRenderTarget(int w, int h) override { return std::make_shared<NullTarget>(w, h); }
+    RenderTargetPtr createRenderTarget(int w, int h) override { return std::make_shared<NullTarget>(live_, w, h); }
 
     void beginFrame(int, int, Color) override {
         calls_ = 0;
@@ -61,6 +79,7 @@ public:
         return false;
     }
     int drawCallsLastFrame() const override { return lastFrameCalls_; }
+    size_t textureBytes() const override { return *live_; }
     int maxTextureSize() const override { return 4096; }
     bool drawsPixels() const override { return false; }
 
@@ -70,7 +89,8 @@ private:
         pending_ = false;
     }
 
-    TexturePtr white_ = std::make_shared<NullTexture>(1, 1);
+    LiveBytes live_ = std::make_shared<size_t>(0);
+    TexturePtr white_ = std::make_shared<NullTexture>(live_, 1, 1, true);
     TexturePtr texture_;
     BlendMode blend_ = BlendMode::Normal;
     bool pending_ = false;

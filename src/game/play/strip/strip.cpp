@@ -157,6 +157,7 @@ void Strip::build(GameContext& ctx) {
         auto m = std::make_shared<scene::MeshNode>(bandSheet_->texture, std::vector<Vec2>(2 + 2 * steps),
                                                    bandUvs(steps));
         m->uvRect = bandSheet_->uvRect(1);
+        m->path = bandSheet_->path;
         m->name = name;
         m->visible = visible;
         return m;
