@@ -89,7 +89,8 @@ TEST(TextsLanguage, LocaleGivesTwoLowerCaseLettersAndATableSet) {
         {"pt-BR", "pt", "en"}, {"ZH", "zh", "zh"},     {"zh-Hans-CN", "zh", "zh"}, {"cn", "cn", "zh"},
         {"jp_JP", "jp", "ja"}, {"ja-JP", "ja", "ja"},  {"DE-at", "de", "de"},      {"es-419", "es", "es"},
         {"fr_CA", "fr", "fr"}, {"ru", "ru", "ru"},     {"Ko-KR", "ko", "ko"},      {"en-GB", "en", "en"},
-        {"C", "c", "en"},      {"", "", "en"},
+        {"C", "c", "en"},      {"", "", "en"},        {"\xF0\x9F\x98\x80", "en", "en"}, {"e\xC3\xA9", "en", "en"},
+        {"1x", "en", "en"},    {"d-", "en", "en"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(detectSystemLanguage(c.locale), c.systemLanguage) << c.locale;
