@@ -13,6 +13,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "game/startup/saved_state.h"
 
 namespace morvel::game {
 namespace {
@@ -324,6 +325,7 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
             EXPECT_TRUE(v.is_string() && !v.get<std::string>().empty()) << k;
         }
         EXPECT_EQ(keys, kShopKeys);
+        for (const char* variant : kStripVariants) EXPECT_TRUE(keys.count(variant)) << "strip variant " << variant;
         for (const char* key : {"skipLabel", "cancelLabel", "leaderboardLabel", "loadingText", "headlineFont", "lineFont",
                                 "systemFont", "systemBoldFont"})
             EXPECT_TRUE(f.contains(key) && f[key].is_string() && !f[key].get<std::string>().empty()) << key;
