@@ -67,7 +67,9 @@ extern const char* const kLeaderboardId;
 /// Loads every saved file in start-up order with its default, migrating "qBin.json".
 void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue, Rng& rng, SavedState& out);
 
-/// The frontier after a catalogue level at currentLevelIndex was won.
+/// The frontier after a catalogue level at currentLevelIndex was won. A victory calls
+/// markFinished first: cut off between the two saves, the won level is flagged and the
+/// frontier still on it, which the start rule treats as finished.
 void advanceFrontierOnVictory(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
 /// The frontier when a title card is first touched at currentLevelIndex.
 void advanceFrontierOnTitleCard(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
