@@ -203,6 +203,12 @@ nlohmann::json Game::stateDump() const {
     const GameContext& ctx = *ctx_;
     nlohmann::json j;
     dumpContext(ctx, j);
+    if (!dataLock_) {
+        // No level was built: only the alert that says why is up.
+        j["dataFolderTaken"] = true;
+        screens_.dump(ctx, j);
+        return j;
+    }
     play_.dump(ctx, j);
     sounds_.dump(ctx, j);
     screens_.dump(ctx, j);

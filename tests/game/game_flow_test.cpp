@@ -175,6 +175,7 @@ TEST_F(GameFlowTest, ASecondCopyOnTheDataFolderShowsWhyAndClosesWithoutSaving) {
         EXPECT_EQ(alert->title, "Morvel is already running");
         second->frame();
         EXPECT_GT(second->context().alertGroup->numChildren(), 0u) << "the desktop draws the alert";
+        EXPECT_EQ(second->stateDump()["alert"]["title"], "Morvel is already running");
         // The simulator's win key and touches beside the alert do nothing here.
         second->onKey("space", true);
         second->onKey("space", false);
