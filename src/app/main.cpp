@@ -115,10 +115,8 @@ int main(int argc, char** argv) {
     opt.services.browser = !cl.headless;
     game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
     g.startUp();
-    if (g.dataFolderTaken() && cl.headless) {
-        log("morvel: another copy of the game is using the data folder; closing without touching it");
-        return 3;
-    }
+    // Start-up has logged why; a window shows it in an alert first.
+    if (g.dataFolderTaken() && cl.headless) return 3;
 
     int lastFrame = cl.frames > 0 ? cl.frames : (cl.headless ? std::max(1, script.lastFrame()) : 0);
     size_t next = 0;

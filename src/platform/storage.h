@@ -8,13 +8,11 @@
 
 namespace morvel::platform {
 
-/// The app's documents and temporary folders. Saved values are whole JSON files, written
-/// atomically (a temp file beside the target, then rename), so a crash mid-write leaves the
-/// old value or the new one, never a torn file.
 /// This copy of the game's hold on a data folder; let go when destroyed (or when the
 /// process dies, however it dies).
 class DataFolderLock {
 public:
+    /// Holds the locked file `fd` (-1: a folder with nothing to hold) until destroyed.
     explicit DataFolderLock(int fd) : fd_(fd) {}
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
@@ -27,6 +25,9 @@ private:
 /// The largest saved file `readJson` reads unless told otherwise.
 constexpr size_t kDefaultSavedFileBytes = 64 * 1024;
 
+/// The app's documents and temporary folders. Saved values are whole JSON files, written
+/// atomically (a temp file beside the target, then rename), so a crash mid-write leaves the
+/// old value or the new one, never a torn file.
 class Storage {
 public:
     /// Uses DIR/documents and DIR/tmp below `rootDir`; creates them.
