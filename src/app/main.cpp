@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
     opt.services.browser = !cl.headless;
     game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
     g.startUp();
+    // Start-up has logged why; a window shows it in an alert first.
+    if (g.dataFolderTaken() && cl.headless) return 3;
 
     int lastFrame = cl.frames > 0 ? cl.frames : (cl.headless ? std::max(1, script.lastFrame()) : 0);
     size_t next = 0;
@@ -181,6 +183,7 @@ int main(int argc, char** argv) {
     if (!cl.screenshotPath.empty() &&
         !saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), cl.screenshotPath))
         rc = 1;
+    if (g.dataFolderTaken()) return 3;
     if (!cl.dumpStatePath.empty() && !writeDump(g, cl.dumpStatePath)) rc = 1;
     return rc;
 }

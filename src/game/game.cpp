@@ -31,6 +31,11 @@ Game::~Game() = default;
 
 void Game::startUp() {
     GameContext& ctx = *ctx_;
+    // 0. The data folder is this copy's alone: two copies on one folder would each save
+    // what they hold over the other's progress. Holding it, no other copy is mid-save, so
+    // the temp files left in it are those of saves a kill cut short.
+    dataLock_ = ctx.storage.lockDataFolder();
+    if (dataLock_) ctx.storage.clearStaleTempFiles();
     // 1. The random generator: a fixed seed makes a headless run repeatable.
     ctx.rng.seed(options_.seed.value_or(static_cast<uint64_t>(ctx.services.clock->now())));
     // 2. Physics at 72 units per metre. Box2D sweeps either everything or nothing; the
@@ -51,10 +56,14 @@ void Game::startUp() {
     loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
     loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
     applyLevelTexts(ctx.texts, ctx.catalogue);
-    // The buzzer's label needs the reset flag now; the saved files proper are read below.
-    if (auto reset = ctx.storage.readJson("didReset.json")) ctx.saved.didResetFile = reset->is_boolean() && reset->get<bool>();
-    patchRecords(ctx.texts, ctx.saved.didResetFile, ctx.catalogue);
     ctx.fonts->setDefaultFont(ctx.fontFace(ctx.texts.systemFont));
+    if (!dataLock_) {
+        sayDataFolderTaken();
+        return;
+    }
+    // The buzzer's label needs the reset flag now; the saved files proper are read below.
+    if (auto reset = ctx.storage.readJson("didReset.json", kSavedValueBytes)) ctx.saved.didResetFile = reset->is_boolean() && reset->get<bool>();
+    patchRecords(ctx.texts, ctx.saved.didResetFile, ctx.catalogue);
 
     // 4.–6. The studio and the device facilities (vibration, camera, game service) start
     // here once they exist; the screen starts white.
@@ -89,6 +98,18 @@ void Game::startUp() {
     logging::installTag();
 }
 
+void Game::sayDataFolderTaken() {
+    GameContext& ctx = *ctx_;
+    log("storage: another copy of the game is using the data folder (" + ctx.storage.lockPath() +
+        "); this one closes and touches no saved file");
+    ctx.backgroundColor = colors::white;
+    screens_.show(ctx, alertOverlay_);
+    ctx.alerts.show({"Morvel is already running",
+                     "Another copy of the game is using its saved progress. Close that one, then start again.",
+                     {"OK"},
+                     [&ctx](int) { ctx.quitRequested = true; }});
+}
+
 void Game::buildScene() {
     GameContext& ctx = *ctx_;
     auto loadHack = [this] { this->loadHack(); };
@@ -117,7 +138,11 @@ void Game::frame() {
     ctx.services.poll();
     ctx.tweens.update(ctx.nowMs);
     ctx.services.audio->update(ctx.nowMs);
-    eachFrame();
+    if (dataLock_) {
+        eachFrame();
+    } else if (!ctx.alerts.current()) {
+        ctx.quitRequested = true;  // the alert that says why went away
+    }
     alertOverlay_.update(ctx);
     ctx.background->fill = ctx.backgroundColor;
 }
@@ -150,6 +175,10 @@ static bool isBackKey(const std::string& name) { return name == "escape" || name
 
 void Game::onKey(const std::string& name, bool down) {
     GameContext& ctx = *ctx_;
+    if (!dataLock_) {
+        if (down && isBackKey(name)) screens_.backKey(ctx);
+        return;
+    }
     if (down && isBackKey(name)) {
         // The studio's editor and level menu keep the key for themselves.
         const bool studioOwnsIt = ctx.play.editorIsActive || ctx.play.userLevelMenuIsOpen;
@@ -179,6 +208,12 @@ nlohmann::json Game::stateDump() const {
     const GameContext& ctx = *ctx_;
     nlohmann::json j;
     dumpContext(ctx, j);
+    if (!dataLock_) {
+        // No level was built: only the alert that says why is up.
+        j["dataFolderTaken"] = true;
+        screens_.dump(ctx, j);
+        return j;
+    }
     play_.dump(ctx, j);
     sounds_.dump(ctx, j);
     screens_.dump(ctx, j);

@@ -53,6 +53,9 @@ public:
 
     /// The state dump of the automation interface.
     nlohmann::json stateDump() const;
+    /// Another copy of the game holds the data folder: this one only says so, in an alert
+    /// that closes it, and reads and writes no saved file.
+    bool dataFolderTaken() const { return dataLock_ == nullptr; }
     /// Asked to close (the exit alert's "Close game").
     bool quitRequested() const { return ctx_->quitRequested; }
 
@@ -71,8 +74,10 @@ public:
 private:
     void buildScene();
     void eachFrame();
+    void sayDataFolderTaken();
 
     std::unique_ptr<GameContext> ctx_;
+    std::unique_ptr<platform::DataFolderLock> dataLock_;
     GameOptions options_;
     GameSounds sounds_;
     Play play_;

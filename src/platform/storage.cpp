@@ -1,12 +1,18 @@
 #include "platform/storage.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 
 #include "base/log.h"
 
@@ -24,12 +30,77 @@ void makeDirs(const std::string& dir) {
     fs::create_directories(dir, ec);
     if (ec) log("storage: cannot create", dir, ec.message());
 }
+
+enum class FileRead { Read, Missing, NotRegular, TooLarge, Failed };
+
+/// Reads a regular file of at most maxBytes. Opened without blocking so that a FIFO put in
+/// a file's place cannot hold start-up; devices (a link to /dev/zero) are refused unread.
+FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+    auto done = [fd](FileRead r) {
+        ::close(fd);
+        return r;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return done(FileRead::Failed);
+    if (!S_ISREG(st.st_mode)) return done(FileRead::NotRegular);
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return done(FileRead::TooLarge);
+    out.clear();
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done(FileRead::Failed);
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) return done(FileRead::TooLarge);
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return done(FileRead::Read);
+}
+
+/// A rename is only durable once the folder holding it is synced.
+void syncFolderOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) log("storage: cannot sync the folder", dir, std::strerror(errno));
+}
+
+/// The kill switch for tests of interrupted saves (see `Storage::writeJson`).
+void killAfterSaveWhenAsked() {
+    static const long limit = [] {
+        const char* v = std::getenv("MORVEL_KILL_AFTER_SAVE");
+        return v ? std::strtol(v, nullptr, 10) : 0L;
+    }();
+    static long saves = 0;
+    if (limit > 0 && ++saves == limit) ::raise(SIGKILL);
+}
+
+/// "count.json.tmp4711": a save's temp file, named by the process that wrote it.
+bool isSaveTempName(const std::string& name) {
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at + 4 == name.size()) return false;
+    for (size_t i = at + 4; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
-Storage::Storage(const std::string& rootDir) : Storage(rootDir + "/documents", rootDir + "/tmp") {}
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
-Storage::Storage(std::string documents, std::string temp)
-    : documentsDir_(std::move(documents)), tempDir_(std::move(temp)) {
+Storage::Storage(const std::string& rootDir)
+    : Storage(rootDir + "/documents", rootDir + "/tmp", rootDir + "/morvel.lock") {}
+
+Storage::Storage(std::string documents, std::string temp, std::string lockPath)
+    : documentsDir_(std::move(documents)), lockPath_(std::move(lockPath)), tempDir_(std::move(temp)) {
     if (!documentsDir_.empty()) makeDirs(documentsDir_);
     if (!tempDir_.empty()) makeDirs(tempDir_);
 }
@@ -38,7 +109,7 @@ Storage Storage::userDefault() {
     std::string home = envOr("HOME", "/tmp");
     std::string data = envOr("XDG_DATA_HOME", home + "/.local/share");
     std::string cache = envOr("XDG_CACHE_HOME", home + "/.cache");
-    return Storage(data + "/morvel", cache + "/morvel");
+    return Storage(data + "/morvel", cache + "/morvel", data + "/morvel/morvel.lock");
 }
 
 std::optional<std::string> Storage::readFile(const std::string& path) {
@@ -68,25 +139,38 @@ bool Storage::writeFileAtomic(const std::string& path, const std::string& bytes)
         std::remove(temp.c_str());
         return false;
     }
+    syncFolderOf(path);
     return true;
 }
 
 Storage Storage::inMemory(const std::string& tempDir) {
-    Storage s("", tempDir);
+    Storage s("", tempDir, "");
     s.memory_ = std::make_shared<std::map<std::string, std::string>>();
     return s;
 }
 
-std::optional<nlohmann::json> Storage::readJson(const std::string& name) const {
-    std::optional<std::string> bytes;
+std::optional<nlohmann::json> Storage::readJson(const std::string& name, size_t maxBytes) const {
+    std::string bytes;
     if (memory_) {
         auto it = memory_->find(name);
-        if (it != memory_->end()) bytes = it->second;
+        if (it == memory_->end()) return std::nullopt;
+        bytes = it->second;
     } else {
-        bytes = readFile(documentsPath(name));
+        switch (readRegularFile(documentsPath(name), maxBytes, bytes)) {
+            case FileRead::Read: break;
+            case FileRead::Missing: return std::nullopt;
+            case FileRead::NotRegular:
+                log("_loadJson", name, "is not a regular file, using the default");
+                return std::nullopt;
+            case FileRead::TooLarge:
+                log("_loadJson", name, "is larger than", maxBytes, "bytes, damaged: using the default");
+                return std::nullopt;
+            case FileRead::Failed:
+                log("_loadJson", name, "cannot be read:", std::strerror(errno), "- using the default");
+                return std::nullopt;
+        }
     }
-    if (!bytes) return std::nullopt;
-    auto value = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+    auto value = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {
         log("_loadJson", name, "unreadable, using the default");
         return std::nullopt;
@@ -102,7 +186,41 @@ bool Storage::writeJson(const std::string& name, const nlohmann::json& value) co
     }
     bool ok = writeFileAtomic(documentsPath(name), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!ok) log("_saveJson", name, "failed");
+    if (ok) killAfterSaveWhenAsked();
     return ok;
+}
+
+std::unique_ptr<DataFolderLock> Storage::lockDataFolder() const {
+    if (memory_) return std::make_unique<DataFolderLock>(-1);
+    int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A folder we cannot lock is one we cannot save in either; the saves will say so.
+        log("storage: cannot open the lock file", lockPath_, std::strerror(errno), "- going on without it");
+        return std::make_unique<DataFolderLock>(-1);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        if (err == EWOULDBLOCK) {
+            ::close(fd);
+            return nullptr;
+        }
+        log("storage: cannot lock", lockPath_, std::strerror(err), "- going on without it");
+    }
+    return std::make_unique<DataFolderLock>(fd);
+}
+
+int Storage::clearStaleTempFiles() const {
+    if (memory_) return 0;
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(documentsDir_, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!isSaveTempName(name)) continue;
+        std::error_code rm;
+        if (fs::remove(entry.path(), rm)) ++removed;
+    }
+    if (removed > 0) log("storage: removed", removed, "temp files of saves cut short");
+    return removed;
 }
 
 bool Storage::exists(const std::string& name) const {

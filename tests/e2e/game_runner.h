@@ -2,6 +2,7 @@
 // Runs the real game executable headless, as a player's script would, and reads its dump.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,7 @@ protected:
         std::ofstream(scriptPath) << script;
         fs::path dumpPath = root / "dump.json";
         fs::remove(dumpPath);
-        std::string cmd = std::string("'") + MORVEL_BINARY + "' --headless" + (draw ? "" : " --no-draw") +
+        std::string cmd = launcher + " '" + MORVEL_BINARY + "' --headless" + (draw ? "" : " --no-draw") +
                           " --bundle-dir '" + MORVEL_BUNDLE_DIR + "' --data-dir '" + (root / "data").string() +
                           "' --script '" + scriptPath.string() + "' --dump-state '" + dumpPath.string() +
                           "' --seed 7 " + options + " 2>&1";
@@ -64,6 +65,8 @@ protected:
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
         int status = pclose(p);
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // Killed: by a signal seen directly, or as the shell reports it (128 + 9).
+        killed = WIFSIGNALED(status) || exitCode == 128 + SIGKILL;
         std::ifstream in(dumpPath);
         if (!in) return nullptr;
         std::stringstream ss;
@@ -72,8 +75,12 @@ protected:
     }
 
     fs::path root;
+    /// Words before the executable on the command line: settings of the environment
+    /// ("MORVEL_KILL_AFTER_SAVE=3") or a wrapper ("timeout 60").
+    std::string launcher;
     std::string output;
     int exitCode = -1;
+    bool killed = false;
 };
 
 }  // namespace morvel::e2e

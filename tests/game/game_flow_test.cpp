@@ -2,6 +2,7 @@
 // open alert first, the fake reset and the back key, without drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "play_fixture.h"
@@ -154,6 +155,43 @@ TEST_F(GameFlowTest, ALevelsOwnTextsFollowTheDeviceLanguage) {
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->lines[6].text(0).rfind("Abb. ", 0), 0u) << "translated, with its position filled in";
     EXPECT_EQ(caption->lines[6].text(0).find('#'), std::string::npos);
+}
+
+TEST_F(GameFlowTest, ASecondCopyOnTheDataFolderShowsWhyAndClosesWithoutSaving) {
+    auto listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(root / "data")) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing();
+    const auto version = ctx().storage.readJson("firstAppV.json");
+    for (bool byBackKey : {false, true}) {
+        auto second = fixtures::startedGame("desktop", (root / "bundle").string(), (root / "data").string());
+        EXPECT_FALSE(game->dataFolderTaken());
+        ASSERT_TRUE(second->dataFolderTaken());
+        const platform::Alert* alert = second->context().alerts.current();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title, "Morvel is already running");
+        second->frame();
+        EXPECT_GT(second->context().alertGroup->numChildren(), 0u) << "the desktop draws the alert";
+        EXPECT_EQ(second->stateDump()["alert"]["title"], "Morvel is already running");
+        // The simulator's win key and touches beside the alert do nothing here.
+        second->onKey("space", true);
+        second->onKey("space", false);
+        second->onTouch(TouchPhase::Began, 10, 10);
+        second->onTouch(TouchPhase::Ended, 10, 10);
+        second->frame();
+        EXPECT_FALSE(second->quitRequested());
+        if (byBackKey)
+            second->onKey("escape", true);
+        else
+            second->context().alerts.answer(1);
+        second->frame();
+        EXPECT_TRUE(second->quitRequested()) << (byBackKey ? "back key" : "OK");
+    }
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(ctx().storage.readJson("firstAppV.json"), version);
 }
 
 TEST(RecordTexts, TodayComesInTheFormatTheTextAsksFor) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <cctype>
+#include <climits>
 #include <fstream>
 
 #include "base/log.h"
@@ -177,6 +178,47 @@ TEST_F(SavedStateTest, GarbageFilesReadAsDefaults) {
     // untouched (no data is thrown away before the player makes progress).
     EXPECT_EQ(storage->readJson("firstAppV.json"), nlohmann::json(2.22));
     EXPECT_FALSE(storage->readJson("qBinNew.json").has_value());
+}
+
+TEST_F(SavedStateTest, StripCountOutsideAnIntKeepsItsNearestEndAndSavesBackSo) {
+    const struct {
+        const char* text;
+        int count;
+    } cases[] = {{"42", 42},       {"41.9", 41},          {"2147483647", INT_MAX}, {"3e9", INT_MAX},
+                 {"1e300", INT_MAX}, {"-1", 0},           {"-1e300", 0}};
+    for (const auto& c : cases) {
+        writeRaw("count.json", c.text);
+        SavedState s = load();
+        EXPECT_EQ(s.morvelCount, c.count) << c.text;
+        saveMorvelCount(*storage, s);
+        EXPECT_EQ(storage->readJson("count.json"), nlohmann::json(c.count)) << c.text;
+    }
+}
+
+TEST_F(SavedStateTest, StripVariantIsOneTheShopSells) {
+    const struct {
+        std::string saved;
+        const char* read;
+    } cases[] = {{"\"pancake\"", "pancake"},  {"\"anchovy\"", "anchovy"}, {"\"morvel\"", "morvel"},
+                 {"\"diamond\"", "morvel"},  {"\"skinColor\"", "morvel"}, {"\"Pancake\"", "morvel"},
+                 {"\"\"", "morvel"},         {"\"" + std::string(3000, 'x') + "\"", "morvel"}};
+    for (const auto& c : cases) {
+        writeRaw("morvelMod.json", c.saved);
+        EXPECT_EQ(load().morvelMod, c.read) << c.saved.substr(0, 20);
+    }
+}
+
+TEST_F(SavedStateTest, OversizedSavesReadAsDamaged) {
+    // A flags list padded past any real one, and a number file far beyond its few bytes.
+    writeFinished({9});
+    std::string flags = storage->readJson("flev.json")->dump();
+    writeRaw("flev.json", flags + std::string(100 * 1024, ' '));
+    writeRaw("soundOn.json", "false" + std::string(8 * 1024, ' '));
+    SavedState s = load();
+    EXPECT_EQ(s.progress.finishedCount(), 0);
+    EXPECT_TRUE(s.soundOn);
+    writeRaw("flev.json", flags);
+    EXPECT_EQ(load().progress.finishedCount(), 1) << "the real list is well under the cap";
 }
 
 TEST_F(SavedStateTest, FrontierAdvancesOnlyForwardAndWritesTheDecoy) {

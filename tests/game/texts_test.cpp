@@ -13,6 +13,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "game/startup/saved_state.h"
 
 namespace morvel::game {
 namespace {
@@ -89,7 +90,8 @@ TEST(TextsLanguage, LocaleGivesTwoLowerCaseLettersAndATableSet) {
         {"pt-BR", "pt", "en"}, {"ZH", "zh", "zh"},     {"zh-Hans-CN", "zh", "zh"}, {"cn", "cn", "zh"},
         {"jp_JP", "jp", "ja"}, {"ja-JP", "ja", "ja"},  {"DE-at", "de", "de"},      {"es-419", "es", "es"},
         {"fr_CA", "fr", "fr"}, {"ru", "ru", "ru"},     {"Ko-KR", "ko", "ko"},      {"en-GB", "en", "en"},
-        {"C", "c", "en"},      {"", "", "en"},
+        {"C", "c", "en"},      {"", "", "en"},        {"\xF0\x9F\x98\x80", "en", "en"}, {"e\xC3\xA9", "en", "en"},
+        {"1x", "en", "en"},    {"d-", "en", "en"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(detectSystemLanguage(c.locale), c.systemLanguage) << c.locale;
@@ -323,6 +325,7 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
             EXPECT_TRUE(v.is_string() && !v.get<std::string>().empty()) << k;
         }
         EXPECT_EQ(keys, kShopKeys);
+        for (const char* variant : kStripVariants) EXPECT_TRUE(keys.count(variant)) << "strip variant " << variant;
         for (const char* key : {"skipLabel", "cancelLabel", "leaderboardLabel", "loadingText", "headlineFont", "lineFont",
                                 "systemFont", "systemBoldFont"})
             EXPECT_TRUE(f.contains(key) && f[key].is_string() && !f[key].get<std::string>().empty()) << key;

@@ -1,8 +1,11 @@
 // Device profiles and the virtual screen, the timer queue and the saved-file storage.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "base/log.h"
 #include "platform/alerts.h"
@@ -155,6 +158,45 @@ TEST_F(StorageTest, InvalidUtf8IsWrittenReplacedNotThrown) {
     Storage s(root.string());
     EXPECT_TRUE(s.writeJson("morvelMod.json", std::string("bad\xff\xfe")));
     EXPECT_TRUE(s.readJson("morvelMod.json").has_value());
+}
+
+TEST_F(StorageTest, OnlyRegularFilesWithinTheCapAreRead) {
+    Storage s(root.string());
+    // A FIFO with no writer would block an ordinary open for ever; /dev/zero never ends.
+    ASSERT_EQ(::mkfifo(s.documentsPath("fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", s.documentsPath("zero.json"));
+    std::ofstream(s.documentsPath("big.json")) << "[" << std::string(2000, ' ') << "1]";
+    EXPECT_FALSE(s.readJson("fifo.json").has_value());
+    EXPECT_FALSE(s.readJson("zero.json").has_value());
+    EXPECT_FALSE(s.readJson("big.json", 1000).has_value());
+    EXPECT_EQ(s.readJson("big.json", 2003), nlohmann::json::array({1})) << "exactly at the cap";
+    std::ofstream(s.documentsPath("real.json")) << "[1]";
+    fs::create_symlink(s.documentsPath("real.json"), s.documentsPath("link.json"));
+    EXPECT_EQ(s.readJson("link.json"), nlohmann::json::array({1})) << "a link to a regular file is one";
+}
+
+TEST_F(StorageTest, TheDataFolderHasOneHolderAtATime) {
+    Storage first(root.string()), second(root.string());
+    auto held = first.lockDataFolder();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(second.lockDataFolder(), nullptr);
+    held.reset();
+    EXPECT_NE(second.lockDataFolder(), nullptr) << "let go when the holder goes";
+    Storage memory = Storage::inMemory(root.string());
+    EXPECT_NE(memory.lockDataFolder(), nullptr);
+    EXPECT_NE(memory.lockDataFolder(), nullptr) << "memory is never shared";
+}
+
+TEST_F(StorageTest, TempFilesOfCutShortSavesAreClearedAndNothingElse) {
+    Storage s(root.string());
+    const std::set<std::string> stale = {"count.json.tmp4711", "flev.json.tmp1", "qBinNew.json.tmp99999"};
+    const std::set<std::string> kept = {"count.json", "notes.tmp", "flev.json.tmpx", "a.tmp12b", "tmp42"};
+    for (const auto& name : stale) std::ofstream(s.documentsPath(name)) << "1";
+    for (const auto& name : kept) std::ofstream(s.documentsPath(name)) << "1";
+    EXPECT_EQ(s.clearStaleTempFiles(), 3);
+    std::set<std::string> left;
+    for (auto& e : fs::directory_iterator(s.documentsDir())) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, kept);
 }
 
 TEST(Alerts, QueueOneAtATimeAndAnswerWithTheButtonNumber) {

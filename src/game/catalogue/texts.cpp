@@ -251,8 +251,11 @@ const std::string& Texts::levelName(int levelId, const std::string& englishName)
 
 std::string detectSystemLanguage(const std::string& locale) {
     std::string code = locale.substr(0, 2);
-    for (char& c : code)
+    for (char& c : code) {
+        // A code is ASCII letters; anything else ("😀" cut in half, "1x") is English.
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c < 'a' || c > 'z') return "en";
+    }
     return code;
 }
 

@@ -96,7 +96,8 @@ private:
 };
 
 /// First two characters of a locale ("pt-BR", "ZH_hans"), lower-cased: the game's
-/// `systemLanguage`. Shorter input gives what there is.
+/// `systemLanguage`. Shorter input gives what there is; a code that is not ASCII letters
+/// (a split UTF-8 character, a digit) is "en".
 std::string detectSystemLanguage(const std::string& locale);
 
 /// The table set for a `systemLanguage`: "cn" reads as "zh", "jp" as "ja", anything

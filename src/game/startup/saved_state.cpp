@@ -1,12 +1,17 @@
 #include "game/startup/saved_state.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/log.h"
 
 namespace morvel::game {
 
 const char* const kLeaderboardId = "morvel.finished_levels";
+
+bool isStripVariant(const std::string& name) {
+    return std::find(kStripVariants.begin(), kStripVariants.end(), name) != kStripVariants.end();
+}
 
 int encodeSlot(int value) { return (value + kSlotOffset) * kSlotFactor; }
 
@@ -41,7 +46,7 @@ std::optional<std::vector<int>> readDecoy(const platform::Storage& storage, cons
 
 template <typename T, typename Check>
 T readValue(const platform::Storage& storage, const std::string& name, T fallback, Check isValid) {
-    auto j = storage.readJson(name);
+    auto j = storage.readJson(name, kSavedValueBytes);
     if (!j) return fallback;
     if (!isValid(*j)) {
         log("_loadJson", name, "has an unexpected value, using the default");
@@ -79,7 +84,7 @@ void setFrontier(const Catalogue& catalogue, Progress& progress, int position) {
 void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue, Rng& rng, SavedState& s) {
     s = SavedState{};
     auto isVersion = [](const nlohmann::json& j) { return j.is_number() || j.is_string(); };
-    if (auto v = storage.readJson("firstAppV.json")) {
+    if (auto v = storage.readJson("firstAppV.json", kSavedValueBytes)) {
         if (isVersion(*v))
             s.firstAppVersion = *v;
         else
@@ -133,7 +138,8 @@ void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue
     }
     auto isInt = [](const nlohmann::json& j) { return j.is_number(); };
     auto isBool = [](const nlohmann::json& j) { return j.is_boolean(); };
-    s.morvelCount = static_cast<int>(readValue<double>(storage, "count.json", 0.0, isInt));
+    // A count beyond an int (or below zero) is a damaged one; it keeps its nearest end.
+    s.morvelCount = static_cast<int>(std::clamp(readValue<double>(storage, "count.json", 0.0, isInt), 0.0, double(INT_MAX)));
     s.useGPGS = readValue<bool>(storage, "useGPGS.json", true, isBool);
     s.soundOn = readValue<bool>(storage, "soundOn.json", true, isBool);
     s.vibraOn = readValue<bool>(storage, "vibraOn.json", true, isBool);
@@ -146,7 +152,7 @@ void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue
     s.handAccessoires = readStringList(storage, "handAccessoires.json");
     s.unlockedHandAccessoires = readStringList(storage, "unlockedHandAccessoires.json");
     s.morvelMod = readValue<std::string>(storage, "morvelMod.json", "morvel",
-                                         [](const nlohmann::json& j) { return j.is_string() && !j.get<std::string>().empty(); });
+                                         [](const nlohmann::json& j) { return j.is_string() && isStripVariant(j.get<std::string>()); });
     s.didResetFile = readValue<bool>(storage, "didReset.json", false, isBool);
 
     if (s.firstAppVersion.is_null()) {

@@ -22,6 +22,15 @@ constexpr int kDecoySize = 1000;
 /// The version a first run records.
 constexpr double kAppVersion = 2.22;
 
+/// The largest file a single saved value (a number, a flag, a name) is read from; the
+/// lists (decoys, flags, accessories) take storage's default.
+constexpr size_t kSavedValueBytes = 4 * 1024;
+
+/// The strip variants the shop sells, by id; "morvelMod.json" holds one of them.
+constexpr std::array<const char*, 11> kStripVariants = {"morvel",  "vegan",   "old",    "pancake", "sausage", "rick",
+                                                        "uranium", "rainbow", "marker", "money",   "anchovy"};
+bool isStripVariant(const std::string& name);
+
 int encodeSlot(int value);
 /// The value hidden in a raw slot number.
 int decodeSlot(long long raw);
@@ -29,7 +38,7 @@ int decodeSlot(long long raw);
 /// Every saved value of the main game, with its default.
 struct SavedState {
     Progress progress;
-    int morvelCount = 0;
+    int morvelCount = 0;  ///< strips handed out, 0 … INT_MAX
     nlohmann::json firstAppVersion;  ///< null (absent), the string "2.0" or the number 2.22
     bool useGPGS = true;
     bool soundOn = true;
@@ -58,7 +67,9 @@ extern const char* const kLeaderboardId;
 /// Loads every saved file in start-up order with its default, migrating "qBin.json".
 void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue, Rng& rng, SavedState& out);
 
-/// The frontier after a catalogue level at currentLevelIndex was won.
+/// The frontier after a catalogue level at currentLevelIndex was won. A victory calls
+/// markFinished first: cut off between the two saves, the won level is flagged and the
+/// frontier still on it, which the start rule treats as finished.
 void advanceFrontierOnVictory(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
 /// The frontier when a title card is first touched at currentLevelIndex.
 void advanceFrontierOnTitleCard(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);

@@ -1,5 +1,6 @@
 #include "game/play/strip/strip.h"
 
+#include <climits>
 #include <cmath>
 
 #include "base/log.h"
@@ -222,7 +223,7 @@ void Strip::newMorvel(GameContext& ctx) {
     physics::World& w = ctx.world;
     const Generation::Token strip = strips_.renew();
 
-    ctx.saved.morvelCount++;
+    if (ctx.saved.morvelCount < INT_MAX) ctx.saved.morvelCount++;
     saveMorvelCount(ctx.storage, ctx.saved);
     play.setGameState(GameState::Holding, "newMorvel");
     play.doneness = 0;

@@ -79,8 +79,11 @@ bool VictoryScreen::recordWin(GameContext& ctx) {
             play.morvelIsVegan = true;
             play.veganVictory = true;
         }
-        advanceFrontierOnVictory(ctx.progress(), ctx.saved, play.currentLevelIndex);
+        // The flag is saved before the frontier: a kill between the two leaves the won
+        // level flagged under the frontier, which the start rule steps past; the other
+        // order left the frontier beyond a level that was never flagged.
         markFinished(ctx.progress(), ctx.saved, play.currentLevelIndex);
+        advanceFrontierOnVictory(ctx.progress(), ctx.saved, play.currentLevelIndex);
     }
     return true;
 }
