@@ -674,3 +674,41 @@ TEST_F(TextsGlyphs, EveryTextOfEveryLanguageHasItsGlyphsInEveryFontOfThatLanguag
 
 }  // namespace
 }  // namespace morvel::game
+
+namespace morvel::game {
+namespace {
+
+TEST(TextsSkipLine, EachLanguageNamesTheLevelTheWayItsPhraseNeeds) {
+    const struct {
+        const char* language;
+        int levelId;
+        const char* english;
+        const char* line;
+    } cases[] = {
+        {"en", 235, "Flying-Saucer", "to skip Flying Saucer"},
+        {"de", 235, "", "um das Level mit der fliegenden Untertasse zu überspringen"},
+        {"de", 9, "", "um das Level mit dem Pfannkuchen zu überspringen"},
+        {"es", 9, "", "para saltarte el panqueque"},
+        {"fr", 9, "", "pour passer le pancake"},
+        {"ru", 9, "", "чтобы не застревать на блине"},
+        {"zh", 235, "", "跳过飞碟的关卡"},
+        {"zh", 9, "", "跳过松饼的关卡"},
+        {"ko", 9, "", "팬케이크 레벨 건너뛰기"},
+        {"ja", 9, "", "パンケーキをスキップ"},
+    };
+    for (const auto& c : cases) {
+        const Texts t = loaded(c.language);
+        EXPECT_EQ(skipOfferLine(t, t.levelName(c.levelId, c.english)), c.line) << c.language << " " << c.levelId;
+    }
+}
+
+TEST(TextsSkipLine, ChineseKeepsANameThatIsOnlyItsPlaceWord) {
+    Texts zh;
+    zh.language = "zh";
+    zh.menuTexts = {"", "", "", "", "", "跳过", "的关卡"};
+    EXPECT_EQ(skipOfferLine(zh, "马上"), "跳过马上的关卡") << "two characters are a word of their own";
+    EXPECT_EQ(skipOfferLine(zh, "-浴缸里"), "跳过浴缸的关卡");
+}
+
+}  // namespace
+}  // namespace morvel::game

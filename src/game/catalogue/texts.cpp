@@ -344,6 +344,28 @@ FontFace splitFontFace(const std::string& font) {
     return face;
 }
 
+std::string skipOfferLine(const Texts& texts, const std::string& levelName) {
+    std::string name = levelName;
+    std::replace(name.begin(), name.end(), '-', ' ');
+    auto trimmed = [](const std::string& t) {
+        const size_t first = t.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+    };
+    name = trimmed(name);
+    const bool chinese = texts.language == "zh";
+    if (chinese && utf8Length(name) > 2)
+        for (const char* where : {"上", "里", "下"})
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, where) == 0) {
+                name.erase(name.size() - 3);
+                break;
+            }
+    const std::string joiner = chinese || texts.language == "ja" ? "" : " ";
+    std::string line;
+    for (const std::string& piece : {trimmed(texts.menuText(6)), name, trimmed(texts.menuText(7))})
+        if (!piece.empty()) line += (line.empty() ? "" : joiner) + piece;
+    return line;
+}
+
 std::string pickerDisplayName(const std::string& name, bool afterABlank) {
     std::string s = name;
     std::replace(s.begin(), s.end(), '-', ' ');

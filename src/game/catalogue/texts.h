@@ -123,6 +123,12 @@ std::string veganizeText(const Texts& texts, const std::string& text);
 /// "der " left out; with `afterABlank` also " dem " and " der " (a name that began with "-").
 std::string pickerDisplayName(const std::string& name, bool afterABlank = true);
 
+/// The pause menu's skip line for a level name in the catalogue's notation: menu text 6, the
+/// name as the picker shows it, menu text 7. German keeps the article the phrase needs ("mit
+/// dem Pfannkuchen"), Chinese drops the name's final 上, 里 or 下, and Chinese and Japanese join
+/// the pieces without blanks.
+std::string skipOfferLine(const Texts& texts, const std::string& levelName);
+
 /// Every non-overlapping occurrence of `from` replaced by `to`, left to right; `text`
 /// unchanged when `from` is empty.
 std::string replaceAll(const std::string& text, const std::string& from, const std::string& to);
