@@ -148,6 +148,10 @@ TEST(TextsWordSwap, VariantWordReplacesTheItemWordInEveryLanguage) {
         // The transliterating languages swap their own word and leave the Latin one alone.
         {"ru", "Удержи Морвел на", "блин", "Удержи блин на"},
         {"ru", "морвел и Морвел", "блин", "морвел и блин"},
+        // A phrase that opens with the item word opens with the variant's capital.
+        {"ru", "Морвел, устройся на", "хирургическая перчатка", "Хирургическая перчатка, устройся на"},
+        {"ru", "Морвел на", "блин", "Блин на"},
+        {"zh", "莫维尔在", "松饼", "松饼在"},
         {"zh", "把莫维尔放在", "松饼", "把松饼放在"},
         {"zh", "morvel 莫维尔", "松饼", "morvel 松饼"},
         {"ko", "위의 모르벨", "팬케이크", "위의 팬케이크"},
@@ -182,7 +186,7 @@ TEST(TextsWordSwap, VeganizeUsesTheLanguagesPairs) {
         {"fr", "Cale Morvel dans", "Cale la carotte dans"},
         {"fr", "Morvel sur", "Carotte sur"},
         {"es", "Mete morvel en", "Mete zanahoria en"},
-        {"ru", "Удержи Морвел на", "Удержи морковку на"},
+        {"ru", "Морвел, устройся на", "Морковка, устройся на"},
         {"ru", "Морвел на", "Морковка на"},
         {"zh", "把莫维尔放在", "把胡萝卜放在"},
     };
@@ -303,7 +307,7 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
         const std::pair<const char*, size_t> lists[] = {
             {"menuTexts", 14},       {"closeAlertText", 4},     {"iCloudText", 6},
             {"buzzerTextData", 7},   {"moreMenuData", 4},       {"roboChefTextData", 16},
-            {"userLevelTextData", 11}, {"morvelCarrotData", lang == "de" ? 2u : 4u},
+            {"userLevelTextData", 11}, {"morvelCarrotData", lang == "de" || lang == "ru" ? 2u : 4u},
         };
         for (const auto& [key, count] : lists) {
             ASSERT_TRUE(f.contains(key) && f[key].is_array()) << key;

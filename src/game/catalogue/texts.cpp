@@ -317,7 +317,10 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word) {
     if (isTransliteratingLanguage(texts.language)) {
         if (texts.itemWord.empty()) return text;
-        return replaceAll(text, texts.itemWord, word);
+        // A phrase that opens with the item word ("Морвел на") opens a sentence with it.
+        const bool opens = text.compare(0, texts.itemWord.size(), texts.itemWord) == 0;
+        std::string swapped = replaceAll(text, texts.itemWord, word);
+        return opens ? capitalizeFirst(swapped) : swapped;
     }
     if (text.find("morvel") != std::string::npos) return replaceAll(text, "morvel", word);
     return replaceAll(text, "Morvel", capitalizeFirst(word));

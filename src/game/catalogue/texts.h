@@ -111,7 +111,7 @@ std::string languageTableCode(const std::string& systemLanguage);
 bool loadTexts(const std::string& dataDir, const std::string& systemLanguage, Texts& out);
 
 /// Swaps the item word of `text` for `word`. zh, ru, ko, ja: every occurrence of the
-/// language's item word. Other languages: every "morvel"; only when there is none, every
+/// language's item word, the first letter upper-cased when the text opens with it. Other languages: every "morvel"; only when there is none, every
 /// "Morvel" by `word` with its first letter upper-cased. Unchanged when nothing matches.
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word);
 
