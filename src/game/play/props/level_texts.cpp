@@ -69,6 +69,8 @@ TextStyle styleNamed(const std::string& style, const Texts& t) {
 
 /// Room kept between a level text and the screen's edges.
 constexpr double kEdgeMargin = 4;
+/// A line that would have to shrink below this part of its size wraps instead.
+constexpr double kSmallestShrink = 0.8;
 
 /// The screen's left and right edge of a drawn text: its box scaled, turned and put on the stage.
 std::pair<double, double> horizontalExtent(const scene::TextNode& node, const Stage& stage) {
@@ -84,22 +86,46 @@ std::pair<double, double> horizontalExtent(const scene::TextNode& node, const St
     return {left, right};
 }
 
-/// A text that would cross the screen's edges: a box narrows so its words wrap inside, a
-/// line shrinks, and what still crosses (a turned text) moves back in.
-void keepOnScreen(scene::TextNode& node, const Stage& stage, double W) {
+/// The widest word of a text in points.
+double widestWord(render::FontCache& fonts, const scene::TextNode& node) {
+    double widest = 0;
+    std::string word;
+    auto measure = [&] {
+        double w = 0, h = 0;
+        if (!word.empty() && fonts.measureText(word, node.font, node.pointSize, w, h)) widest = std::max(widest, w);
+        word.clear();
+    };
+    for (char c : node.text + " ") {
+        if (c == ' ' || c == '\n') measure();
+        else word += c;
+    }
+    return widest;
+}
+
+/// A text that would cross the screen's edges: a line a little too wide shrinks, a longer one
+/// wraps at its words in a box as wide as the room (a box narrows to it), a word wider than
+/// that box shrinks the text, and what still crosses (a turned text) moves back in.
+void keepOnScreen(scene::TextNode& node, render::FontCache& fonts, const Stage& stage, double W) {
     auto [left, right] = horizontalExtent(node, stage);
     if (left >= kEdgeMargin && right <= W - kEdgeMargin) return;
     if (node.rotation == 0) {
-        const double unit = node.xScale * stage.scale();  // screen units per point
         const double at = stage.toScreen({node.x, 0}).x;
         double room = W - 2 * kEdgeMargin;
         if (node.anchorX < 1) room = std::min(room, (W - kEdgeMargin - at) / (1 - node.anchorX));
         if (node.anchorX > 0) room = std::min(room, (at - kEdgeMargin) / node.anchorX);
         room = std::max(room, 1.0);
-        if (node.boxWidth > 0)
-            node.boxWidth = std::min(node.boxWidth, room / unit);
-        else if (node.width() * unit > room)
-            node.xScale = node.yScale = node.xScale * room / (node.width() * unit);
+        const double unit = node.xScale * stage.scale();  // screen units per point
+        const double shrink = room / (node.width() * unit);
+        if (node.boxWidth == 0 && shrink >= kSmallestShrink) {
+            node.xScale = node.yScale = node.xScale * shrink;
+        } else {
+            node.boxWidth = room / unit;
+            const double word = widestWord(fonts, node);
+            if (word > node.boxWidth) {
+                node.xScale = node.yScale = node.xScale * node.boxWidth / word;
+                node.boxWidth = word;
+            }
+        }
         std::tie(left, right) = horizontalExtent(node, stage);
     }
     if (right > W - kEdgeMargin) node.x -= (right - (W - kEdgeMargin)) / stage.scale();
@@ -130,7 +156,7 @@ std::unique_ptr<Prop> makeLevelText(LevelBuild& b, const ModifierLine& line) {
     node->tint = s.color;
     node->visible = !s.hidden;
     node->name = "levelText:" + style;
-    keepOnScreen(*node, b.ctx.stage, b.ctx.W());
+    keepOnScreen(*node, *b.ctx.fonts, b.ctx.stage, b.ctx.W());
     return textProp(b, node, s.toBack);
 }
 
