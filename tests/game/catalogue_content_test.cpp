@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "game/catalogue/catalogue.h"
+#include "game/catalogue/level_files.h"
 
 namespace morvel::game {
 namespace {
@@ -384,3 +385,19 @@ TEST_F(CatalogueContent, ContainerNamesSayInWhereTheLanguageMarksIt) {
 
 }  // namespace
 }  // namespace morvel::game
+
+namespace {
+
+TEST(LevelPictureKeys, TheCameraDialogShowsThePictureOfTheLanguageTheTextsAreIn) {
+    morvel::game::LevelRecord camera;
+    camera.id = 18;
+    camera.exists = true;
+    camera.lines.push_back({"languages", {"de", "es", "fr", "ru", "zh", "ko", "ja"}});
+    const struct {
+        const char* device;
+        const char* key;
+    } cases[] = {{"en", "18"}, {"de", "18de"}, {"zh", "18zh"}, {"cn", "18zh"}, {"ja", "18ja"}, {"jp", "18ja"}, {"pt", "18"}};
+    for (const auto& c : cases) EXPECT_EQ(morvel::game::pictureKeyFor(camera, c.device, false), c.key) << c.device;
+}
+
+}  // namespace

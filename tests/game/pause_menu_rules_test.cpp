@@ -79,4 +79,30 @@ TEST_F(PauseMenuRulesTest, TheMenuPausesNeitherTheWorldNorTheFrames) {
     EXPECT_EQ(ctx().play.gameState(), GameState::Menu);
 }
 
+TEST(PauseMenuPicker, TheArrowsKeepClearOfAWideLevelNumberInEveryLanguage) {
+    logging::setQuiet(true);
+    for (const char* lang : {"en", "de", "zh", "ko", "ja", "ru"}) {
+        GameOptions opt;
+        opt.device = *platform::profileByName("iphone");
+        opt.device.locale = lang;
+        opt.bundleDir = MORVEL_BUNDLE_DIR;
+        opt.dataRoot = kInMemoryData;
+        opt.seed = 5;
+        Game game(opt, nullptr);
+        game.startUp();
+        GameContext& ctx = game.context();
+        ctx.saved.progress.lastLevelAbs = 260;
+        ctx.play.pickedLevelIndex = 199;
+        PauseMenu& menu = game.pauseMenu();
+        ASSERT_EQ(menu.upValLevel(ctx, +1), false) << lang << ": level 200 is not finished";
+        const auto dumped = game.stateDump()["menu"];
+        ASSERT_EQ(dumped["levelNumber"], "(#200)") << lang;
+        const auto [left, number, right] = menu.pickerBounds();
+        EXPECT_GE(number.xMin - left.xMax, 6) << lang << ": the left arrow touches the number";
+        EXPECT_GE(right.xMin - number.xMax, 6) << lang << ": the right arrow touches the number";
+        EXPECT_GE(left.xMin, 0) << lang;
+        EXPECT_LE(right.xMax, ctx.W()) << lang;
+    }
+}
+
 }  // namespace

@@ -150,6 +150,10 @@ TEST(TextsWordSwap, VariantWordReplacesTheItemWordInEveryLanguage) {
         // The transliterating languages swap their own word and leave the Latin one alone.
         {"ru", "Удержи Морвел на", "блин", "Удержи блин на"},
         {"ru", "морвел и Морвел", "блин", "морвел и блин"},
+        // A phrase that opens with the item word opens with the variant's capital.
+        {"ru", "Морвел, устройся на", "хирургическая перчатка", "Хирургическая перчатка, устройся на"},
+        {"ru", "Морвел на", "блин", "Блин на"},
+        {"zh", "莫维尔在", "松饼", "松饼在"},
         {"zh", "把莫维尔放在", "松饼", "把松饼放在"},
         {"zh", "morvel 莫维尔", "松饼", "morvel 松饼"},
         {"ko", "위의 모르벨", "팬케이크", "위의 팬케이크"},
@@ -184,7 +188,7 @@ TEST(TextsWordSwap, VeganizeUsesTheLanguagesPairs) {
         {"fr", "Cale Morvel dans", "Cale la carotte dans"},
         {"fr", "Morvel sur", "Carotte sur"},
         {"es", "Mete morvel en", "Mete zanahoria en"},
-        {"ru", "Удержи Морвел на", "Удержи морковку на"},
+        {"ru", "Морвел, устройся на", "Морковка, устройся на"},
         {"ru", "Морвел на", "Морковка на"},
         {"zh", "把莫维尔放在", "把胡萝卜放在"},
     };
@@ -305,7 +309,7 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
         const std::pair<const char*, size_t> lists[] = {
             {"menuTexts", 14},       {"closeAlertText", 4},     {"iCloudText", 6},
             {"buzzerTextData", 7},   {"moreMenuData", 4},       {"roboChefTextData", 16},
-            {"userLevelTextData", 11}, {"morvelCarrotData", lang == "de" ? 2u : 4u},
+            {"userLevelTextData", 11}, {"morvelCarrotData", lang == "de" || lang == "ru" ? 2u : 4u},
         };
         for (const auto& [key, count] : lists) {
             ASSERT_TRUE(f.contains(key) && f[key].is_array()) << key;
@@ -673,6 +677,44 @@ TEST_F(TextsGlyphs, EveryTextOfEveryLanguageHasItsGlyphsInEveryFontOfThatLanguag
         for (const auto& a : absent) list += " " + a;
         GTEST_SKIP() << "font folder " << fontDir() << " lacks" << list << " (" << checkedFonts << " fonts checked)";
     }
+}
+
+}  // namespace
+}  // namespace morvel::game
+
+namespace morvel::game {
+namespace {
+
+TEST(TextsSkipLine, EachLanguageNamesTheLevelTheWayItsPhraseNeeds) {
+    const struct {
+        const char* language;
+        int levelId;
+        const char* english;
+        const char* line;
+    } cases[] = {
+        {"en", 235, "Flying-Saucer", "to skip Flying Saucer"},
+        {"de", 235, "", "um das Level mit der fliegenden Untertasse zu überspringen"},
+        {"de", 9, "", "um das Level mit dem Pfannkuchen zu überspringen"},
+        {"es", 9, "", "para saltarte el panqueque"},
+        {"fr", 9, "", "pour passer le pancake"},
+        {"ru", 9, "", "чтобы не застревать на блине"},
+        {"zh", 235, "", "跳过飞碟的关卡"},
+        {"zh", 9, "", "跳过松饼的关卡"},
+        {"ko", 9, "", "팬케이크 레벨 건너뛰기"},
+        {"ja", 9, "", "パンケーキをスキップ"},
+    };
+    for (const auto& c : cases) {
+        const Texts t = loaded(c.language);
+        EXPECT_EQ(skipOfferLine(t, t.levelName(c.levelId, c.english)), c.line) << c.language << " " << c.levelId;
+    }
+}
+
+TEST(TextsSkipLine, ChineseKeepsANameThatIsOnlyItsPlaceWord) {
+    Texts zh;
+    zh.language = "zh";
+    zh.menuTexts = {"", "", "", "", "", "跳过", "的关卡"};
+    EXPECT_EQ(skipOfferLine(zh, "马上"), "跳过马上的关卡") << "two characters are a word of their own";
+    EXPECT_EQ(skipOfferLine(zh, "-浴缸里"), "跳过浴缸的关卡");
 }
 
 }  // namespace

@@ -198,4 +198,36 @@ TEST_F(TitleCardLayoutTest, UserLevelHeadlines) {
     EXPECT_EQ(layoutTitleCard(in, t).headline, "Daily 7");
 }
 
+TEST_F(TitleCardLayoutTest, ALineTooWideForTheScreenBreaksAtAWordOrShrinks) {
+    auto t = texts("en");
+    // 40 units a byte, drawn at 0.5: 20 a byte against 384 − 42 − 8 = 334 units of room, so
+    // 16 bytes fit and 17 do not.
+    auto wide = [](const std::string& s) { return 40.0 * static_cast<double>(s.size()); };
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<double> scales;
+    } cases[] = {
+        {"Big-Cake", {"Put morvel on", "Big", "Cake."}, {0.5, 0.5, 0.5}},
+        // The rest goes before the next line when both fit there …
+        {"Gigantic Chocolate-Cake", {"Put morvel on", "Gigantic", "Chocolate Cake."}, {0.5, 0.5, 0.5}},
+        // … else on a line of its own …
+        {"Gigantic Chocolate-Birthday-Cake", {"Put morvel on", "Gigantic", "Chocolate", "Birthday", "Cake."},
+         {0.5, 0.5, 0.5, 0.5, 0.5}},
+        // … and one word too wide for the screen is drawn smaller: 334 / (20 × 20) of 0.5.
+        {"Screwdriverwrench", {"Put morvel on", "Screwdriverwrench."}, {0.5, 0.5 * 334 / 360}},
+    };
+    for (const auto& c : cases) {
+        auto rec = record(c.name);
+        auto in = input(rec);
+        in.measureLine = wide;
+        auto out = layoutTitleCard(in, t);
+        ASSERT_EQ(out.usedLines, static_cast<int>(c.lines.size())) << c.name;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(out.lines[i], c.lines[i]) << c.name;
+            EXPECT_NEAR(out.lineScales[i], c.scales[i], 1e-9) << c.name << " line " << i + 1;
+        }
+    }
+}
+
 }  // namespace

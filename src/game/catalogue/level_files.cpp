@@ -1,5 +1,7 @@
 #include "game/catalogue/level_files.h"
 
+#include "game/catalogue/texts.h"
+
 namespace morvel::game {
 
 std::string basePicturePath(const std::string& key) { return "tex/base/" + key + ".png"; }
@@ -15,7 +17,9 @@ std::string pictureKeyFor(const LevelRecord& record, const std::string& lang, bo
     if (userLevel) return "";
     if (record.isBonus && !record.lines.empty()) return "bonus" + record.lines[0].kind;
     std::string key = std::to_string(record.id);
-    if (lineListsLanguage(record.firstLine("languages"), lang)) key += lang;
+    // Devices that report "cn" or "jp" read the Chinese or Japanese texts: their pictures too.
+    const std::string table = languageTableCode(lang);
+    if (lineListsLanguage(record.firstLine("languages"), table)) key += table;
     return key;
 }
 

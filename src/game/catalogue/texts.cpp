@@ -320,7 +320,10 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word) {
     if (isTransliteratingLanguage(texts.language)) {
         if (texts.itemWord.empty()) return text;
-        return replaceAll(text, texts.itemWord, word);
+        // A phrase that opens with the item word ("Морвел на") opens a sentence with it.
+        const bool opens = text.compare(0, texts.itemWord.size(), texts.itemWord) == 0;
+        std::string swapped = replaceAll(text, texts.itemWord, word);
+        return opens ? capitalizeFirst(swapped) : swapped;
     }
     if (text.find("morvel") != std::string::npos) return replaceAll(text, "morvel", word);
     return replaceAll(text, "Morvel", capitalizeFirst(word));
@@ -345,6 +348,28 @@ FontFace splitFontFace(const std::string& font) {
     face.file = font.substr(0, hash);
     face.face = std::stoi(number);
     return face;
+}
+
+std::string skipOfferLine(const Texts& texts, const std::string& levelName) {
+    std::string name = levelName;
+    std::replace(name.begin(), name.end(), '-', ' ');
+    auto trimmed = [](const std::string& t) {
+        const size_t first = t.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+    };
+    name = trimmed(name);
+    const bool chinese = texts.language == "zh";
+    if (chinese && utf8Length(name) > 2)
+        for (const char* where : {"上", "里", "下"})
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, where) == 0) {
+                name.erase(name.size() - 3);
+                break;
+            }
+    const std::string joiner = chinese || texts.language == "ja" ? "" : " ";
+    std::string line;
+    for (const std::string& piece : {trimmed(texts.menuText(6)), name, trimmed(texts.menuText(7))})
+        if (!piece.empty()) line += (line.empty() ? "" : joiner) + piece;
+    return line;
 }
 
 std::string pickerDisplayName(const std::string& name, bool afterABlank) {

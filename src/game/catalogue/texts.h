@@ -112,7 +112,7 @@ std::string languageTableCode(const std::string& systemLanguage);
 bool loadTexts(const std::string& dataDir, const std::string& systemLanguage, Texts& out);
 
 /// Swaps the item word of `text` for `word`. zh, ru, ko, ja: every occurrence of the
-/// language's item word. Other languages: every "morvel"; only when there is none, every
+/// language's item word, the first letter upper-cased when the text opens with it. Other languages: every "morvel"; only when there is none, every
 /// "Morvel" by `word` with its first letter upper-cased. Unchanged when nothing matches.
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word);
 
@@ -123,6 +123,12 @@ std::string veganizeText(const Texts& texts, const std::string& text);
 /// The name of a level as the pause menu shows it: "-" as blanks and a leading "dem " or
 /// "der " left out; with `afterABlank` also " dem " and " der " (a name that began with "-").
 std::string pickerDisplayName(const std::string& name, bool afterABlank = true);
+
+/// The pause menu's skip line for a level name in the catalogue's notation: menu text 6, the
+/// name as the picker shows it, menu text 7. German keeps the article the phrase needs ("mit
+/// dem Pfannkuchen"), Chinese drops the name's final 上, 里 or 下, and Chinese and Japanese join
+/// the pieces without blanks.
+std::string skipOfferLine(const Texts& texts, const std::string& levelName);
 
 /// Every non-overlapping occurrence of `from` replaced by `to`, left to right; `text`
 /// unchanged when `from` is empty.

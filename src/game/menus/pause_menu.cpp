@@ -207,8 +207,7 @@ void PauseMenu::resetForLevel(GameContext& ctx) {
     infoButton_->rotation = 0;
     // The skip offer names the level being loaded.
     const LevelRecord* rec = ctx.currentRecord();
-    skipLineText_ = ctx.texts.menuText(6) + " " + pickerDisplayName(rec ? rec->nameLine.name : "", false) + " " +
-                    ctx.texts.menuText(7);
+    skipLineText_ = skipOfferLine(ctx.texts, rec ? rec->nameLine.name : "");
 }
 
 void PauseMenu::colourForDarkMode(GameContext& ctx) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ public:
     void showDarkModeChooser(GameContext& ctx);
 
     bool isOpen() const { return menu_ && menu_->visible; }
+    /// On the screen: the picker's left arrow, its level number and its right arrow.
+    std::array<scene::Rect, 3> pickerBounds() const {
+        return {leftArrow_->contentBounds(), levelNumber_->contentBounds(), rightArrow_->contentBounds()};
+    }
 
 private:
     void hintsRule(GameContext& ctx);

@@ -12,6 +12,25 @@
 
 namespace morvel::game {
 
+namespace {
+
+/// Room between the level number and each arrow.
+constexpr double kArrowGap = 8;
+/// Where the arrows stand when the number is short.
+constexpr double kArrowDistance = 60;
+
+/// The arrows keep their place beside a short number and move out for a wide one: "(#200)"
+/// in the Chinese and Korean headline font is wider than the room between them.
+void placeArrowsBeside(const scene::TextNode& number, scene::Node& left, scene::Node& right) {
+    const double halfNumber = number.width() * std::abs(number.xScale) / 2;
+    const double halfArrow = right.width() * std::abs(right.xScale) / 2;
+    const double distance = std::max(kArrowDistance, halfNumber + kArrowGap + halfArrow);
+    left.x = number.x - distance;
+    right.x = number.x + distance;
+}
+
+}  // namespace
+
 std::optional<bool> PauseMenu::upValLevel(GameContext& ctx, int step) {
     PlayState& play = ctx.play;
     if (step != 0) play.menuHandledTouch = true;
@@ -32,6 +51,7 @@ std::optional<bool> PauseMenu::upValLevel(GameContext& ctx, int step) {
     const bool finished = progress.finished(id);
     const std::string n = std::to_string(play.pickedLevelIndex);
     levelNumber_->text = finished ? "#" + n : "(#" + n + ")";
+    placeArrowsBeside(*levelNumber_, *leftArrow_, *rightArrow_);
     const LevelRecord* rec = ctx.catalogue.record(id);
     levelName_->text = play.pickedLevelIndex == play.currentLevelIndex || !rec ? "" : pickerDisplayName(rec->nameLine.name);
     return finished;

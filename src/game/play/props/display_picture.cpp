@@ -21,8 +21,8 @@ std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& b, const ModifierLine& line
             node = b.picture(bg, rec.nameLine.size, rec.nameLine.size);
         else  // a user level whose picture cannot be loaded shows nothing there
             node = std::make_shared<scene::RectNode>(1000, 1000, colors::transparent);
-    } else if (lineListsLanguage(rec.firstLine("imageLanguages"), ctx.flags.systemLanguage)) {
-        path = b.idPicture("i_" + ctx.flags.systemLanguage);
+    } else if (lineListsLanguage(rec.firstLine("imageLanguages"), ctx.texts.language)) {
+        path = b.idPicture("i_" + ctx.texts.language);
     } else {
         path = b.idPicture("i");
     }

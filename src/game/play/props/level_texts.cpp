@@ -1,4 +1,7 @@
 // A level's own texts ("text" lines in their styles) and a bonus level's message.
+#include <cmath>
+#include <tuple>
+
 #include "game/play/props/prop_registry.h"
 #include "game/context/game_context.h"
 
@@ -64,6 +67,71 @@ TextStyle styleNamed(const std::string& style, const Texts& t) {
     return s;
 }
 
+/// Room kept between a level text and the screen's edges.
+constexpr double kEdgeMargin = 4;
+/// A line that would have to shrink below this part of its size wraps instead.
+constexpr double kSmallestShrink = 0.8;
+
+/// The screen's left and right edge of a drawn text: its box scaled, turned and put on the stage.
+std::pair<double, double> horizontalExtent(const scene::TextNode& node, const Stage& stage) {
+    const double w = node.width() * node.xScale, h = node.height() * node.yScale;
+    const double turn = node.rotation * M_PI / 180;
+    double left = 1e9, right = -1e9;
+    for (double fx : {-node.anchorX, 1 - node.anchorX})
+        for (double fy : {-node.anchorY, 1 - node.anchorY}) {
+            const double x = stage.toScreen({node.x + fx * w * std::cos(turn) - fy * h * std::sin(turn), 0}).x;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    return {left, right};
+}
+
+/// The widest word of a text in points.
+double widestWord(render::FontCache& fonts, const scene::TextNode& node) {
+    double widest = 0;
+    std::string word;
+    auto measure = [&] {
+        double w = 0, h = 0;
+        if (!word.empty() && fonts.measureText(word, node.font, node.pointSize, w, h)) widest = std::max(widest, w);
+        word.clear();
+    };
+    for (char c : node.text + " ") {
+        if (c == ' ' || c == '\n') measure();
+        else word += c;
+    }
+    return widest;
+}
+
+/// A text that would cross the screen's edges: a line a little too wide shrinks, a longer one
+/// wraps at its words in a box as wide as the room (a box narrows to it), a word wider than
+/// that box shrinks the text, and what still crosses (a turned text) moves back in.
+void keepOnScreen(scene::TextNode& node, render::FontCache& fonts, const Stage& stage, double W) {
+    auto [left, right] = horizontalExtent(node, stage);
+    if (left >= kEdgeMargin && right <= W - kEdgeMargin) return;
+    if (node.rotation == 0) {
+        const double at = stage.toScreen({node.x, 0}).x;
+        double room = W - 2 * kEdgeMargin;
+        if (node.anchorX < 1) room = std::min(room, (W - kEdgeMargin - at) / (1 - node.anchorX));
+        if (node.anchorX > 0) room = std::min(room, (at - kEdgeMargin) / node.anchorX);
+        room = std::max(room, 1.0);
+        const double unit = node.xScale * stage.scale();  // screen units per point
+        const double shrink = room / (node.width() * unit);
+        if (node.boxWidth == 0 && shrink >= kSmallestShrink) {
+            node.xScale = node.yScale = node.xScale * shrink;
+        } else {
+            node.boxWidth = room / unit;
+            const double word = widestWord(fonts, node);
+            if (word > node.boxWidth) {
+                node.xScale = node.yScale = node.xScale * node.boxWidth / word;
+                node.boxWidth = word;
+            }
+        }
+        std::tie(left, right) = horizontalExtent(node, stage);
+    }
+    if (right > W - kEdgeMargin) node.x -= (right - (W - kEdgeMargin)) / stage.scale();
+    else if (left < kEdgeMargin) node.x += (kEdgeMargin - left) / stage.scale();
+}
+
 std::unique_ptr<Prop> textProp(LevelBuild& b, const scene::TextNodePtr& node, bool toBack) {
     b.ctx.gameGroup->insert(node);
     if (toBack) node->toBack();
@@ -88,6 +156,7 @@ std::unique_ptr<Prop> makeLevelText(LevelBuild& b, const ModifierLine& line) {
     node->tint = s.color;
     node->visible = !s.hidden;
     node->name = "levelText:" + style;
+    keepOnScreen(*node, *b.ctx.fonts, b.ctx.stage, b.ctx.W());
     return textProp(b, node, s.toBack);
 }
 

@@ -10,7 +10,6 @@ namespace {
 const scene::VerticalGradient kSalmon{Color(0.965f, 0.796f, 0.733f), Color(1.0f, 0.584f, 0.557f)};
 const scene::VerticalGradient kOrange{Color(1.0f, 0.694f, 0.243f), Color(1.0f, 0.506f, 0.243f)};
 const scene::VerticalGradient kBlue{Color(0.247f, 0.769f, 0.882f), Color(0.161f, 0.671f, 0.882f)};
-constexpr double kCardPointSize = 100;
 }  // namespace
 
 void TitleCard::build(GameContext& ctx) {
@@ -27,12 +26,12 @@ void TitleCard::build(GameContext& ctx) {
     gradient_->blend = render::BlendMode::Multiply;
     gradient_->name = "titleGradient";
 
-    headline_ = ctx.text(t.menuText(8) + " #1", t.headlineFont, kCardPointSize * t.textScaleFactor);
+    headline_ = ctx.text(t.menuText(8) + " #1", t.headlineFont, titleHeadlinePointSize(t));
     headline_->x = W / 2;
     headline_->y = H * 0.2;
     headline_->name = "titleHeadline";
     for (size_t i = 0; i < lines_.size(); ++i) {
-        auto line = ctx.text("", t.lineFont, kCardPointSize * t.textScaleFactor * t.headlineScaleFactor);
+        auto line = ctx.text("", t.lineFont, titleLinePointSize(t));
         line->x = W / 2;
         line->y = H / 2 - 100 + 42.0 * static_cast<double>(i + 1);
         line->anchorX = 0;
@@ -121,6 +120,7 @@ void TitleCard::show(GameContext& ctx, bool bonusColours) {
         auto& line = lines_[i];
         ctx.tweens.cancelAll(line);
         line->text = layout_.lines[i];
+        line->xScale = line->yScale = layout_.lineScales[i];
         line->x = layout_.linesX;
         line->y = layout_.lineY(static_cast<int>(i + 1), H);
         line->tint = colors::white;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/math.h"
+#include "base/utf8.h"
 #include "game/catalogue/texts.h"
 
 namespace morvel::game {
@@ -27,8 +28,40 @@ std::vector<size_t> codePointEnds(const std::string& s) {
     return ends;
 }
 
+/// Japanese lines never start with a small kana, the long vowel mark or closing punctuation.
+bool mayNotStartALine(char32_t c) {
+    static const std::u32string kNotAtStart =
+        U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶー、。，．・：；？！）」』】〕〉》";
+    return kNotAtStart.find(c) != std::u32string::npos;
+}
+
+/// Nor end with opening punctuation.
+bool mayNotEndALine(char32_t c) {
+    static const std::u32string kNotAtEnd = U"（「『【〔〈《";
+    return kNotAtEnd.find(c) != std::u32string::npos;
+}
+
+char32_t codePointBefore(const std::string& s, size_t end) {
+    size_t start = end;
+    while (start > 0 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80) --start;
+    if (start > 0) --start;
+    std::u32string d = utf8Decode(s.substr(start, end - start));
+    return d.empty() ? 0 : d.back();
+}
+
+char32_t codePointAt(const std::string& s, size_t at) {
+    if (at >= s.size()) return 0;
+    std::u32string d = utf8Decode(s.substr(at, 4));
+    return d.empty() ? 0 : d.front();
+}
+
 bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
-    if (anyCharacter) return true;
+    if (anyCharacter) {
+        if (end >= s.size()) return true;
+        if (mayNotEndALine(codePointBefore(s, end))) return false;
+        size_t next = s.find_first_not_of(' ', end);
+        return next == std::string::npos || !mayNotStartALine(codePointAt(s, next));
+    }
     if (end >= 1 && (s[end - 1] == ' ' || s[end - 1] == '-')) return true;
     // "–" (en dash) is E2 80 93.
     return end >= 3 && s.compare(end - 3, 3, "\xE2\x80\x93") == 0;
@@ -59,7 +92,60 @@ int fillNameLines(std::array<std::string, 6>& lines, std::string name, const std
     return n;
 }
 
+constexpr double kCardPointSize = 100;
+/// Room kept between a line's end and the screen's right edge.
+constexpr double kEdgeMargin = 8;
+
+std::string trimmedRight(const std::string& s) {
+    size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+/// Lines that would run past `available` units: broken at their last boundary that fits (a
+/// space, a hyphen, or for Chinese and Japanese any character the line-breaking rules allow),
+/// the rest put before the next line when both fit there, else on a line of its own while
+/// there is one; a line that still does not fit is drawn smaller.
+void fitLines(TitleCardLayout& out, const TitleCardInput& in, double available, bool anyChar) {
+    const std::string joiner = anyChar ? "" : " ";
+    auto drawn = [&](const std::string& s) { return in.measureLine(s) * in.titleLineScale; };
+    int& n = out.usedLines;
+    for (int i = 0; i < n; ++i) {
+        std::string& line = out.lines[static_cast<size_t>(i)];
+        line = trimmedRight(line);
+        if (drawn(line) <= available) continue;
+        size_t cut = 0;
+        for (size_t end : codePointEnds(line)) {
+            if (end >= line.size() || !endsWithBreak(line, end, anyChar)) continue;
+            // A break at a space drops the space; one after a hyphen keeps the hyphen.
+            if (cut != 0 && drawn(trimmedRight(line.substr(0, end))) > available) break;
+            cut = end;
+        }
+        if (cut == 0) continue;
+        std::string head = trimmedRight(line.substr(0, cut));
+        std::string rest = line.substr(std::min(line.size(), line.find_first_not_of(' ', cut)));
+        if (head.empty() || rest.empty()) continue;
+        const size_t next = static_cast<size_t>(i + 1);
+        if (i + 1 < n && drawn(rest + joiner + out.lines[next]) <= available) {
+            line = head;
+            out.lines[next] = rest + joiner + out.lines[next];
+        } else if (n < 6) {
+            for (size_t k = static_cast<size_t>(n); k > next; --k) out.lines[k] = out.lines[k - 1];
+            line = head;
+            out.lines[next] = rest;
+            ++n;
+            if (out.namePictureLine > i + 1) ++out.namePictureLine;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const double width = drawn(out.lines[static_cast<size_t>(i)]);
+        if (width > available) out.lineScales[static_cast<size_t>(i)] = in.titleLineScale * available / width;
+    }
+}
+
 }  // namespace
+
+double titleHeadlinePointSize(const Texts& texts) { return kCardPointSize * texts.textScaleFactor; }
+double titleLinePointSize(const Texts& texts) { return kCardPointSize * texts.textScaleFactor * texts.headlineScaleFactor; }
 
 TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
     TitleCardLayout out;
@@ -180,7 +266,7 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
                 }
             }
             if (chosen == 0) chosen = shortest != 0 ? shortest : text.size();
-            out.lines[static_cast<size_t>(i - 1)] = text.substr(0, chosen);
+            out.lines[static_cast<size_t>(i - 1)] = trimmedRight(text.substr(0, chosen));
             // A break before a space must not start the next line with it.
             text = text.substr(std::min(text.size(), text.find_first_not_of(' ', chosen)));
             if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
@@ -191,6 +277,9 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
         }
     }
 
+    out.lineScales.fill(in.titleLineScale);
+    // Every line stays on the screen, with the lines' left margin kept on the right.
+    if (in.measureLine) fitLines(out, in, W - out.linesX - kEdgeMargin, isChinese(lang) || isJapanese(lang));
     out.ruleWidth = cut(headlineDrawn, 300, 1000) - 6;
     return out;
 }

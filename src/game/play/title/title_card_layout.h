@@ -34,6 +34,9 @@ struct TitleCardLayout {
     std::string headline;
     double headlineScale = 0.5;
     std::array<std::string, 6> lines;
+    /// Drawn scale of each line: the language's line scale, or less where a line had to shrink
+    /// to stay on the screen.
+    std::array<double, 6> lineScales{};
     int usedLines = 1;          ///< n
     double linesX = 0;          ///< left edge of the lines
     bool setsOneStillFrame = false;  ///< a bonus level wins after one still frame
@@ -44,6 +47,11 @@ struct TitleCardLayout {
     double upperRuleY(double contentHeight) const { return lineY(1, contentHeight) - 40; }
     double lowerRuleY(double contentHeight) const { return lineY(usedLines, contentHeight) + 45; }
 };
+
+/// Point size the card's headline is made at (drawn at `headlineScale`).
+double titleHeadlinePointSize(const Texts& texts);
+/// Point size the card's lines are made at (drawn at `lineScales`).
+double titleLinePointSize(const Texts& texts);
 
 /// The wording and line breaking of a level's title card.
 TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts);
