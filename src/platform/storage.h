@@ -37,8 +37,9 @@ public:
     /// The folder the running program lives in (where its bundle folder sits).
     static std::string executableDir(const char* argv0);
 
-    /// Whole-file helpers for any path (pictures, bundles).
-    static bool writeFileAtomic(const std::string& path, const std::string& bytes);
+    /// Whole-file helpers for any path (pictures, bundles). A failed write leaves the old
+    /// file as it was and, when `why` is given, says what went wrong ("No space left on device").
+    static bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* why = nullptr);
     static std::optional<std::string> readFile(const std::string& path);
 
 private:
