@@ -46,24 +46,32 @@ protected:
     }
 
     /// Runs `morvel --headless` with the script and extra options; returns the final dump
-    /// (null when the run failed) and keeps the console in `output`.
-    nlohmann::json run(const std::string& script, const std::string& options = "", bool draw = false) {
+    /// (null when the run failed) and keeps the console in `output`. A run that ends with
+    /// another exit code than `expectedExit` fails the test, with the console.
+    nlohmann::json run(const std::string& script, const std::string& options = "", bool draw = false,
+                       int expectedExit = 0) {
         fs::path scriptPath = root / "script.txt";
-        std::ofstream(scriptPath) << script;
+        std::ofstream(scriptPath, std::ios::binary) << script;
         fs::path dumpPath = root / "dump.json";
         fs::remove(dumpPath);
-        std::string cmd = std::string("'") + MORVEL_BINARY + "' --headless" + (draw ? "" : " --no-draw") +
+        std::string cmd = shellPrefix + std::string("'") + MORVEL_BINARY + "' --headless" + (draw ? "" : " --no-draw") +
                           " --bundle-dir '" + MORVEL_BUNDLE_DIR + "' --data-dir '" + (root / "data").string() +
                           "' --script '" + scriptPath.string() + "' --dump-state '" + dumpPath.string() +
                           "' --seed 7 " + options + " 2>&1";
         output.clear();
+        exitCode = -1;
         FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return nullptr;
+        if (!p) {
+            ADD_FAILURE() << "cannot start " << cmd;
+            return nullptr;
+        }
         char buf[4096];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
         int status = pclose(p);
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (exitCode != expectedExit)
+            ADD_FAILURE() << "the game exited " << exitCode << ", not " << expectedExit << ": " << cmd << "\n" << output;
         std::ifstream in(dumpPath);
         if (!in) return nullptr;
         std::stringstream ss;
@@ -71,6 +79,9 @@ protected:
         return nlohmann::json::parse(ss.str(), nullptr, false);
     }
 
+    /// Shell commands run before the game in the same shell ("ulimit -f 8; "), for limits a
+    /// test puts on the run.
+    std::string shellPrefix;
     fs::path root;
     std::string output;
     int exitCode = -1;
