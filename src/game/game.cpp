@@ -29,7 +29,7 @@ void Game::fakeReset() {
 
 Game::~Game() = default;
 
-void Game::startUp() {
+bool Game::startUp() {
     GameContext& ctx = *ctx_;
     // 1. The random generator: a fixed seed makes a headless run repeatable.
     ctx.rng.seed(options_.seed.value_or(static_cast<uint64_t>(ctx.services.clock->now())));
@@ -48,7 +48,7 @@ void Game::startUp() {
     copt.android = ctx.flags.android;
     copt.env.iPadOne = ctx.flags.iPadOne;
     setRecordDate(copt.env, ctx.services.clock->localNow());
-    loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
+    bool haveCatalogue = loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
     loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
     applyLevelTexts(ctx.texts, ctx.catalogue);
     // The buzzer's label needs the reset flag now; the saved files proper are read below.
@@ -87,6 +87,7 @@ void Game::startUp() {
 
     // 14. From here on every log line carries the tag.
     logging::installTag();
+    return haveCatalogue;
 }
 
 void Game::buildScene() {
