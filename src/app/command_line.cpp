@@ -1,8 +1,19 @@
 #include "app/command_line.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <limits>
 
 namespace morvel::game {
+
+namespace {
+/// A number that is the whole word and fits: "4294967296" is no frame count.
+template <typename T>
+bool wholeNumber(const std::string& word, T& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc{} && ptr == end && !word.empty();
+}
+}  // namespace
 
 std::string commandLineHelp() {
     return R"(Usage: morvel [options]
@@ -62,13 +73,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             out.headless = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (*end || n < 0) {
-                error = "--frames needs a whole number ≥ 0";
+            if (!wholeNumber(v, out.frames) || out.frames < 0) {
+                error = "--frames needs a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
+                        ", not \"" + v + "\"";
                 return false;
             }
-            out.frames = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(out.scriptPath)) return false;
         } else if (a == "--dump-state") {
@@ -89,10 +98,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             out.dark = false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (*end) {
-                error = "--seed needs a whole number";
+            uint64_t n = 0;
+            if (!wholeNumber(v, n)) {
+                error = "--seed needs a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()) +
+                        ", not \"" + v + "\"";
                 return false;
             }
             out.seed = n;

@@ -23,23 +23,32 @@ using namespace morvel;
 
 namespace {
 
+// Each writer says on the console why its file was not written; the run then exits 1.
 bool saveScreenshot(game::Game& g, render::Renderer& r, int w, int h, const std::string& path) {
     if (!r.drawsPixels()) {
-        log("screenshot: nothing is drawn in this run (--no-draw)", path);
+        std::cerr << "morvel: no screenshot " << path << ": nothing is drawn in this run (--no-draw)\n";
         return false;
     }
     g.draw(r, w, h);
     render::Image img;
-    if (!r.readPixels(img)) return false;
     std::error_code ec;
     if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
-    return render::savePng(path, img);
+    if (!r.readPixels(img) || !render::savePng(path, img)) {
+        std::cerr << "morvel: cannot write the screenshot " << path << "\n";
+        return false;
+    }
+    return true;
 }
 
 bool writeDump(const game::Game& g, const std::string& path) {
     std::error_code ec;
     if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
-    return platform::Storage::writeFileAtomic(path, g.stateDump().dump(2) + "\n");
+    std::string why;
+    if (!platform::Storage::writeFileAtomic(path, g.stateDump().dump(2) + "\n", &why)) {
+        std::cerr << "morvel: cannot write the state dump " << path << ": " << why << "\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,14 +70,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!cl.lang.empty()) profile->locale = cl.lang;
+    const std::string bundle =
+        cl.bundleDir.empty() ? platform::Storage::executableDir(argv[0]) + "/bundle" : cl.bundleDir;
+    // Without a catalogue there is nothing to play or list; a blank game would hide the mistake.
+    auto noCatalogue = [&] {
+        std::cerr << "morvel: no level catalogue in " << bundle << "/data (is --bundle-dir the game's bundle?)\n";
+        return 1;
+    };
     if (cl.listLevels) {
         logging::setQuiet(true);
-        std::string bundle = cl.bundleDir.empty() ? platform::Storage::executableDir(argv[0]) + "/bundle" : cl.bundleDir;
         game::Catalogue catalogue;
         game::CatalogueOptions copt;
         copt.android = platform::isAndroid(*profile);
         copt.env.iPadOne = platform::iPadOneFlag(*profile);
-        if (!game::loadCatalogue(bundle + "/data", copt, catalogue)) return 1;
+        if (!game::loadCatalogue(bundle + "/data", copt, catalogue)) return noCatalogue();
         std::cout << game::catalogueListing(catalogue, bundle + "/data").dump(1) << "\n";
         return 0;
     }
@@ -101,7 +116,7 @@ int main(int argc, char** argv) {
 
     game::GameOptions opt;
     opt.device = *profile;
-    opt.bundleDir = cl.bundleDir.empty() ? platform::Storage::executableDir(argv[0]) + "/bundle" : cl.bundleDir;
+    opt.bundleDir = bundle;
     opt.dataRoot = cl.dataDir;
     opt.dark = cl.dark;
     opt.seed = cl.seed ? cl.seed : script.seed;
@@ -114,12 +129,13 @@ int main(int argc, char** argv) {
     opt.services.controllers = !cl.headless;
     opt.services.browser = !cl.headless;
     game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
-    g.startUp();
+    if (!g.startUp()) return noCatalogue();
     // Start-up has logged why; a window shows it in an alert first.
     if (g.dataFolderTaken() && cl.headless) return 3;
 
     int lastFrame = cl.frames > 0 ? cl.frames : (cl.headless ? std::max(1, script.lastFrame()) : 0);
     size_t next = 0;
+    bool written = true;  // every file the run was asked to write was written
     auto frameStart = std::chrono::steady_clock::now();
     std::vector<platform::InputEvent> events;
     for (int frame = 1; lastFrame == 0 || frame <= lastFrame; ++frame) {
@@ -162,9 +178,9 @@ int main(int argc, char** argv) {
         if (g.quitRequested()) break;
         for (const auto* e : after) {
             if (e->kind == game::ScriptEvent::Kind::Screenshot)
-                saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), e->text);
+                written = saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), e->text) && written;
             else
-                writeDump(g, e->text);
+                written = writeDump(g, e->text) && written;
         }
         if (!cl.headless) {
             g.draw(*renderer, window->pixelWidth(), window->pixelHeight());
@@ -179,11 +195,9 @@ int main(int argc, char** argv) {
         }
     }
     log("_exit", "after frame", g.context().frameCount);
-    int rc = 0;
-    if (!cl.screenshotPath.empty() &&
-        !saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), cl.screenshotPath))
-        rc = 1;
     if (g.dataFolderTaken()) return 3;
-    if (!cl.dumpStatePath.empty() && !writeDump(g, cl.dumpStatePath)) rc = 1;
-    return rc;
+    if (!cl.screenshotPath.empty())
+        written = saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), cl.screenshotPath) && written;
+    if (!cl.dumpStatePath.empty()) written = writeDump(g, cl.dumpStatePath) && written;
+    return written ? 0 : 1;
 }

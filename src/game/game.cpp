@@ -29,7 +29,7 @@ void Game::fakeReset() {
 
 Game::~Game() = default;
 
-void Game::startUp() {
+bool Game::startUp() {
     GameContext& ctx = *ctx_;
     // 0. The data folder is this copy's alone: two copies on one folder would each save
     // what they hold over the other's progress. Holding it, no other copy is mid-save, so
@@ -53,13 +53,13 @@ void Game::startUp() {
     copt.android = ctx.flags.android;
     copt.env.iPadOne = ctx.flags.iPadOne;
     setRecordDate(copt.env, ctx.services.clock->localNow());
-    loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
+    bool haveCatalogue = loadCatalogue(ctx.dataDir, copt, ctx.catalogue);
     loadTexts(ctx.dataDir, ctx.flags.systemLanguage, ctx.texts);
     applyLevelTexts(ctx.texts, ctx.catalogue);
     ctx.fonts->setDefaultFont(ctx.fontFace(ctx.texts.systemFont));
     if (!dataLock_) {
         sayDataFolderTaken();
-        return;
+        return haveCatalogue;
     }
     // The buzzer's label needs the reset flag now; the saved files proper are read below.
     if (auto reset = ctx.storage.readJson("didReset.json", kSavedValueBytes)) ctx.saved.didResetFile = reset->is_boolean() && reset->get<bool>();
@@ -96,6 +96,7 @@ void Game::startUp() {
 
     // 14. From here on every log line carries the tag.
     logging::installTag();
+    return haveCatalogue;
 }
 
 void Game::sayDataFolderTaken() {

@@ -36,8 +36,9 @@ public:
     Game(const GameOptions& options, render::Renderer* renderer);
     ~Game();
 
-    /// Runs start-up in its fixed order and shows the first level's title card.
-    void startUp();
+    /// Runs start-up in its fixed order and shows the first level's title card; false when
+    /// the bundle has no readable level catalogue (the game is then blank, with no level).
+    bool startUp();
     /// One frame: timers, tweens, the per-frame update, the physics step.
     void frame();
     /// Screen-wide touch handler, content units.

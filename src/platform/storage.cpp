@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,24 +122,28 @@ std::optional<std::string> Storage::readFile(const std::string& path) {
     return buf.str();
 }
 
-bool Storage::writeFileAtomic(const std::string& path, const std::string& bytes) {
+bool Storage::writeFileAtomic(const std::string& path, const std::string& bytes, std::string* why) {
     std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f) return false;
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = (std::fflush(f) == 0) && ok;
-        ok = (::fsync(::fileno(f)) == 0) && ok;
-        ok = (std::fclose(f) == 0) && ok;
-        if (!ok) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    int error = 0;  // the first step's errno that failed
+    auto step = [&](bool ok) {
+        if (!ok && error == 0) error = errno ? errno : EIO;
+        return ok;
+    };
+    bool created = false;  // only a temp file of this write's own is removed on failure
+    auto failed = [&] {
+        if (created) std::remove(temp.c_str());
+        if (why) *why = std::strerror(error);
         return false;
-    }
+    };
+    errno = 0;
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!step(f != nullptr)) return failed();
+    created = true;
+    bool ok = step(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    ok = step(std::fflush(f) == 0) && ok;
+    ok = step(::fsync(::fileno(f)) == 0) && ok;
+    ok = step(std::fclose(f) == 0) && ok;
+    if (!ok || !step(std::rename(temp.c_str(), path.c_str()) == 0)) return failed();
     syncFolderOf(path);
     return true;
 }
@@ -184,8 +189,9 @@ bool Storage::writeJson(const std::string& name, const nlohmann::json& value) co
         (*memory_)[name] = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return true;
     }
-    bool ok = writeFileAtomic(documentsPath(name), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (!ok) log("_saveJson", name, "failed");
+    std::string why;
+    bool ok = writeFileAtomic(documentsPath(name), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), &why);
+    if (!ok) log("_saveJson", name, "failed:", why);
     if (ok) killAfterSaveWhenAsked();
     return ok;
 }

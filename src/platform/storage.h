@@ -69,8 +69,9 @@ public:
     static std::string executableDir(const char* argv0);
 
     /// Whole-file helpers for any path (pictures, bundles). The write syncs the file and then
-    /// its folder, so the rename itself survives a power cut.
-    static bool writeFileAtomic(const std::string& path, const std::string& bytes);
+    /// its folder, so the rename itself survives a power cut; a failed write leaves the old
+    /// file as it was and, when `why` is given, says what went wrong ("No space left on device").
+    static bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* why = nullptr);
     static std::optional<std::string> readFile(const std::string& path);
 
 private:

@@ -47,26 +47,35 @@ protected:
     }
 
     /// Runs `morvel --headless` with the script and extra options; returns the final dump
-    /// (null when the run failed) and keeps the console in `output`.
-    nlohmann::json run(const std::string& script, const std::string& options = "", bool draw = false) {
+    /// (null when the run failed) and keeps the console in `output`. A run that ends with
+    /// another exit code than `expectedExit` fails the test, with the console.
+    nlohmann::json run(const std::string& script, const std::string& options = "", bool draw = false,
+                       int expectedExit = 0) {
         fs::path scriptPath = root / "script.txt";
-        std::ofstream(scriptPath) << script;
+        std::ofstream(scriptPath, std::ios::binary) << script;
         fs::path dumpPath = root / "dump.json";
         fs::remove(dumpPath);
-        std::string cmd = launcher + " '" + MORVEL_BINARY + "' --headless" + (draw ? "" : " --no-draw") +
+        std::string cmd = shellPrefix + launcher + " '" + MORVEL_BINARY + "' --headless" + (draw ? "" : " --no-draw") +
                           " --bundle-dir '" + MORVEL_BUNDLE_DIR + "' --data-dir '" + (root / "data").string() +
                           "' --script '" + scriptPath.string() + "' --dump-state '" + dumpPath.string() +
                           "' --seed 7 " + options + " 2>&1";
         output.clear();
+        exitCode = -1;
         FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return nullptr;
+        if (!p) {
+            ADD_FAILURE() << "cannot start " << cmd;
+            return nullptr;
+        }
         char buf[4096];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
         int status = pclose(p);
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        // Killed: by a signal seen directly, or as the shell reports it (128 + 9).
-        killed = WIFSIGNALED(status) || exitCode == 128 + SIGKILL;
+        // Killed on purpose (a test that kills the game at a save): by SIGKILL seen directly,
+        // or as the shell reports it (128 + 9). Any other end is checked against the code.
+        killed = (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) || exitCode == 128 + SIGKILL;
+        if (!killed && exitCode != expectedExit)
+            ADD_FAILURE() << "the game exited " << exitCode << ", not " << expectedExit << ": " << cmd << "\n" << output;
         std::ifstream in(dumpPath);
         if (!in) return nullptr;
         std::stringstream ss;
@@ -74,6 +83,9 @@ protected:
         return nlohmann::json::parse(ss.str(), nullptr, false);
     }
 
+    /// Shell commands run before the game in the same shell ("ulimit -f 8; "), for limits a
+    /// test puts on the run.
+    std::string shellPrefix;
     fs::path root;
     /// Words before the executable on the command line: settings of the environment
     /// ("MORVEL_KILL_AFTER_SAVE=3") or a wrapper ("timeout 60").

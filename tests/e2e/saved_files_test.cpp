@@ -78,7 +78,7 @@ TEST_F(SavedFiles, ASecondCopyOnTheSameDataFolderSaysSoAndTouchesNothing) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const auto before = folderContents(root / "data");
 
-    auto dump = run(kWinningToss, "--frames 400");
+    auto dump = run(kWinningToss, "--frames 400", false, 3);
     EXPECT_EQ(exitCode, 3) << output;
     EXPECT_NE(output.find("another copy of the game is using the data folder"), std::string::npos) << output;
     EXPECT_EQ(folderContents(root / "data"), before);

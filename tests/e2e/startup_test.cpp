@@ -214,8 +214,7 @@ TEST_F(Startup, HelpListsTheAutomationInterface) {
 }
 
 TEST_F(Startup, ABadScriptIsRefusedWithTheLineNumber) {
-    auto dump = run("5 down 100\n", "--frames 3");
-    EXPECT_EQ(exitCode, 2);
+    run("5 down 100\n", "--frames 3", /*draw=*/false, /*expectedExit=*/2);
     EXPECT_NE(output.find("line 1"), std::string::npos) << output;
 }
 

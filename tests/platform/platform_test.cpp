@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/log.h"
+#include "log_watch.h"
 #include "platform/alerts.h"
 #include "platform/storage.h"
 #include "platform/timers.h"
@@ -147,11 +148,31 @@ TEST_F(StorageTest, MissingTruncatedAndBinaryFilesReadAsAbsent) {
 TEST_F(StorageTest, AFailedWriteKeepsTheOldValue) {
     Storage s(root.string());
     ASSERT_TRUE(s.writeJson("count.json", 5));
-    fs::permissions(s.documentsDir(), fs::perms::owner_read | fs::perms::owner_exec);
-    bool wrote = s.writeJson("count.json", 6);
-    fs::permissions(s.documentsDir(), fs::perms::owner_all);
-    if (wrote) GTEST_SKIP() << "running as a user who may write anywhere";
+    // A folder where the temp file beside the target would go: the write fails for every
+    // user, root included, before the target is touched.
+    fs::path blocker = s.documentsPath("count.json") + ".tmp" + std::to_string(::getpid());
+    fs::create_directories(blocker);
+    morvel::test::LogWatch log;
+    EXPECT_FALSE(s.writeJson("count.json", 6));
+    EXPECT_TRUE(log.saw("_saveJson count.json failed: Is a directory")) << "the log says why";
     EXPECT_EQ(s.readJson("count.json"), nlohmann::json(5));
+    EXPECT_TRUE(fs::is_directory(blocker)) << "a failed write removes nothing of someone else's";
+
+    std::string why;
+    EXPECT_FALSE(Storage::writeFileAtomic(s.documentsPath("count.json"), "6", &why));
+    EXPECT_EQ(why, "Is a directory");
+    EXPECT_EQ(s.readJson("count.json"), nlohmann::json(5));
+}
+
+TEST_F(StorageTest, AWriteOverAFolderFailsAndLeavesNoTempFile) {
+    Storage s(root.string());
+    fs::create_directories(s.documentsPath("count.json") + "/inside");
+    std::string why;
+    EXPECT_FALSE(Storage::writeFileAtomic(s.documentsPath("count.json"), "6", &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(fs::is_directory(s.documentsPath("count.json") + "/inside"));
+    for (auto& e : fs::directory_iterator(s.documentsDir()))
+        EXPECT_EQ(e.path().filename(), "count.json") << "left behind: " << e.path();
 }
 
 TEST_F(StorageTest, InvalidUtf8IsWrittenReplacedNotThrown) {

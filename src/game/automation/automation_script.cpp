@@ -1,87 +1,118 @@
 #include "game/automation/automation_script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 namespace morvel::game {
 
+namespace {
+
+/// The line's words, without its comment.
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+/// A number that is the whole word: "20x" or "1e" are not numbers.
+template <typename T>
+bool wholeNumber(const std::string& word, T& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc{} && ptr == end;
+}
+
+/// How many words after the frame and the verb an event takes (fewest, most).
+struct Arity {
+    size_t least, most;
+};
+
+bool eventKind(const std::string& verb, ScriptEvent::Kind& kind, Arity& arity) {
+    using K = ScriptEvent::Kind;
+    static const struct {
+        const char* verb;
+        K kind;
+        Arity arity;
+    } kinds[] = {
+        {"down", K::Down, {2, 2}},       {"move", K::Move, {2, 2}}, {"up", K::Up, {0, 2}},
+        {"key", K::Key, {1, 1}},         {"alert", K::Alert, {1, 1}},
+        {"screenshot", K::Screenshot, {1, 1}}, {"dump", K::Dump, {1, 1}}, {"end", K::End, {0, 0}},
+    };
+    for (const auto& k : kinds)
+        if (verb == k.verb) {
+            kind = k.kind;
+            arity = k.arity;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 bool parseScript(const std::string& text, Script& out, std::string& error) {
     out = Script{};
-    std::istringstream lines(text);
+    // An editor may put a UTF-8 byte-order mark before the first line.
+    const std::string bom = "\xEF\xBB\xBF";
+    std::istringstream lines(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
     std::string line;
     int lineNo = 0;
     double fingerX = 0, fingerY = 0;  // where the finger last was, for "up" without a place
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
     while (std::getline(lines, line)) {
         ++lineNo;
-        auto hash = line.find('#');
-        if (hash != std::string::npos) line = line.substr(0, hash);
-        std::istringstream in(line);
-        std::string verb;
-        ScriptEvent e;
-        if (line.find("start") != std::string::npos && line.find_first_not_of(" \t") == line.find("start")) {
-            if (!out.events.empty() || out.startPosition != 0) {
-                error = "line " + std::to_string(lineNo) + ": \"start\" must come before every event";
-                return false;
-            }
-            std::string word, seedWord;
-            uint64_t seed = 0;
-            in >> word >> out.startPosition;
-            if (!in || out.startPosition < 1) {
-                error = "line " + std::to_string(lineNo) + ": \"start\" needs a play position ≥ 1";
-                return false;
-            }
-            if (in >> seedWord) {
-                if (seedWord != "seed" || !(in >> seed)) {
-                    error = "line " + std::to_string(lineNo) + ": expected \"seed <n>\" after the position";
-                    return false;
-                }
+        auto w = wordsOf(line);
+        if (w.empty()) continue;
+        if (w[0] == "start") {
+            if (!out.events.empty() || out.startPosition != 0) return fail("\"start\" must come before every event");
+            if (w.size() < 2 || !wholeNumber(w[1], out.startPosition) || out.startPosition < 1)
+                return fail("\"start\" needs a play position ≥ 1");
+            if (w.size() > 2) {
+                uint64_t seed = 0;
+                if (w.size() != 4 || w[2] != "seed" || !wholeNumber(w[3], seed))
+                    return fail("expected \"seed <n>\" after the position");
                 out.seed = seed;
             }
             continue;
         }
-        if (!(in >> e.frame)) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            error = "line " + std::to_string(lineNo) + ": expected a frame number";
-            return false;
-        }
-        if (e.frame < 1 || !(in >> verb)) {
-            error = "line " + std::to_string(lineNo) + ": expected a frame ≥ 1 and an event";
-            return false;
-        }
-        bool ok = true;
-        if (verb == "down" || verb == "move") {
-            e.kind = verb == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Move;
-            ok = static_cast<bool>(in >> e.x >> e.y);
-            fingerX = e.x;
-            fingerY = e.y;
-        } else if (verb == "up") {
-            // The finger lifts where it was, unless the line says where.
-            e.kind = ScriptEvent::Kind::Up;
-            e.x = fingerX;
-            e.y = fingerY;
-            double x = 0, y = 0;
-            if (in >> x >> y) {
-                e.x = x;
-                e.y = y;
-            }
-        } else if (verb == "end") {
-            e.kind = ScriptEvent::Kind::End;
-        } else if (verb == "key") {
-            e.kind = ScriptEvent::Kind::Key;
-            ok = static_cast<bool>(in >> e.text);
-        } else if (verb == "alert") {
-            e.kind = ScriptEvent::Kind::Alert;
-            ok = static_cast<bool>(in >> e.number);
-        } else if (verb == "screenshot" || verb == "dump") {
-            e.kind = verb == "dump" ? ScriptEvent::Kind::Dump : ScriptEvent::Kind::Screenshot;
-            ok = static_cast<bool>(in >> e.text);
-        } else {
-            error = "line " + std::to_string(lineNo) + ": unknown event \"" + verb + "\"";
-            return false;
-        }
-        if (!ok) {
-            error = "line " + std::to_string(lineNo) + ": \"" + verb + "\" is missing a value";
-            return false;
+        ScriptEvent e;
+        if (!wholeNumber(w[0], e.frame)) return fail("expected a frame number, not \"" + w[0] + "\"");
+        if (e.frame < 1 || w.size() < 2) return fail("expected a frame ≥ 1 and an event");
+        const std::string& verb = w[1];
+        Arity arity{};
+        if (!eventKind(verb, e.kind, arity)) return fail("unknown event \"" + verb + "\"");
+        size_t values = w.size() - 2;
+        if (values < arity.least) return fail("\"" + verb + "\" is missing a value");
+        if (values > arity.most || (e.kind == ScriptEvent::Kind::Up && values == 1))
+            return fail("unexpected \"" + w[2 + std::min(values - 1, arity.most)] + "\" after \"" + verb + "\"");
+        switch (e.kind) {
+            case ScriptEvent::Kind::Down:
+            case ScriptEvent::Kind::Move:
+            case ScriptEvent::Kind::Up:
+                // The finger lifts where it was, unless the line says where.
+                e.x = fingerX;
+                e.y = fingerY;
+                if (values == 2 && (!wholeNumber(w[2], e.x) || !wholeNumber(w[3], e.y)))
+                    return fail("\"" + verb + "\" needs a place: two numbers");
+                if (e.kind != ScriptEvent::Kind::Up) {
+                    fingerX = e.x;
+                    fingerY = e.y;
+                }
+                break;
+            case ScriptEvent::Kind::Alert:
+                if (!wholeNumber(w[2], e.number)) return fail("\"alert\" needs a button number");
+                break;
+            case ScriptEvent::Kind::Key:
+            case ScriptEvent::Kind::Screenshot:
+            case ScriptEvent::Kind::Dump:
+                e.text = w[2];
+                break;
+            case ScriptEvent::Kind::End:
+                break;
         }
         out.events.push_back(e);
     }
