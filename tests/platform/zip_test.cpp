@@ -36,11 +36,16 @@ void writeArchive(const std::string& path, const std::vector<RawEntry>& entries)
         if (!e.name.empty() && e.name.back() == '/') {
             index = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_RAW);
         } else {
-            // The source owns a copy: the entry list may not outlive the call.
-            void* copy = std::malloc(e.bytes.size() + 1);
-            std::memcpy(copy, e.bytes.data(), e.bytes.size());
+            // The source owns a copy: the entry list may not outlive the call. An empty
+            // entry gets no copy, since libzip frees none for an empty buffer.
+            void* copy = nullptr;
+            if (!e.bytes.empty()) {
+                copy = std::malloc(e.bytes.size());
+                std::memcpy(copy, e.bytes.data(), e.bytes.size());
+            }
             zip_source_t* src = zip_source_buffer(za, copy, e.bytes.size(), 1);
             index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
+            if (index < 0) zip_source_free(src);  // a refused entry leaves its source to us
         }
         ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(za);
         if (e.unixMode)
