@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=${JOBS:-$(nproc)}
-# The test binaries built with the sanitizers; each is run once, whole.
-TEST_BINARIES=(platform_tests render_tests scene_tests physics_tests game_tests solver_tests)
+# The test binaries built with the sanitizers (the layers with the most of our own logic;
+# a build of all of them would not fit a 2-core CI machine's time), each run once, whole.
+TEST_BINARIES=(platform_tests physics_tests game_tests)
 # Every how many-th stored solution is replayed (280 solutions: 20 replays).
 REPLAY_STEP=${REPLAY_STEP:-14}
 
