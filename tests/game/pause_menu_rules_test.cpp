@@ -82,14 +82,8 @@ TEST_F(PauseMenuRulesTest, TheMenuPausesNeitherTheWorldNorTheFrames) {
 TEST(PauseMenuPicker, TheArrowsKeepClearOfAWideLevelNumberInEveryLanguage) {
     logging::setQuiet(true);
     for (const char* lang : {"en", "de", "zh", "ko", "ja", "ru"}) {
-        GameOptions opt;
-        opt.device = *platform::profileByName("iphone");
-        opt.device.locale = lang;
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = kInMemoryData;
-        opt.seed = 5;
-        Game game(opt, nullptr);
-        game.startUp();
+        auto started = fixtures::startedGame("iphone", MORVEL_BUNDLE_DIR, kInMemoryData, lang);
+        Game& game = *started;
         GameContext& ctx = game.context();
         ctx.saved.progress.lastLevelAbs = 260;
         ctx.play.pickedLevelIndex = 199;

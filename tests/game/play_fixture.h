@@ -13,12 +13,13 @@ namespace morvel::game::fixtures {
 
 namespace fs = std::filesystem;
 
-/// How the play tests start a game: a device profile in English, seed 5, no drawing.
+/// How the play tests start a game: a device profile in a language (English unless told),
+/// seed 5, no drawing.
 inline std::unique_ptr<Game> startedGame(const std::string& device, const std::string& bundleDir,
-                                         const std::string& dataRoot) {
+                                         const std::string& dataRoot, const std::string& locale = "en-US") {
     GameOptions opt;
     opt.device = *platform::profileByName(device);
-    opt.device.locale = "en-US";
+    opt.device.locale = locale;
     opt.bundleDir = bundleDir;
     opt.dataRoot = dataRoot;
     opt.seed = 5;

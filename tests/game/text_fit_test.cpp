@@ -9,10 +9,10 @@
 #include "base/log.h"
 #include "game/catalogue/catalogue.h"
 #include "game/catalogue/texts.h"
-#include "game/game.h"
 #include "game/play/title/title_card_layout.h"
 #include "game/startup/record_patches.h"
 #include "render/font_cache.h"
+#include "play_fixture.h"
 #include "scene/text_node.h"
 
 namespace morvel::game {
@@ -131,14 +131,8 @@ std::pair<double, double> horizontalExtent(const scene::TextNode& node, const St
 
 TEST_F(TextFit, EveryLevelTextOfEveryLanguageStaysOnTheNarrowestScreen) {
     for (const char* lang : kLanguages) {
-        GameOptions opt;
-        opt.device = *platform::profileByName("iphone");
-        opt.device.locale = lang;
-        opt.bundleDir = MORVEL_BUNDLE_DIR;
-        opt.dataRoot = kInMemoryData;
-        opt.seed = 5;
-        Game game(opt, nullptr);
-        game.startUp();
+        auto started = fixtures::startedGame("iphone", MORVEL_BUNDLE_DIR, kInMemoryData, lang);
+        Game& game = *started;
         GameContext& ctx = game.context();
         ASSERT_DOUBLE_EQ(ctx.W(), kNarrowWidth);
         int measured = 0;
