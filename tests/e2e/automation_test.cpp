@@ -111,6 +111,14 @@ TEST_F(Automation, AScriptSavedWithAByteOrderMarkRuns) {
     EXPECT_EQ(dump["frame"], 4);
 }
 
+TEST_F(Automation, TheEndLineIsTheRunsLastFrameAndWhatComesAfterItNeverHappens) {
+    // The card's tap, then a tap that would come long after the end line.
+    auto dump = run("10 down 200 300\n11 up\n40 down 200 300\n60 end\n90 up\n", "", /*draw=*/false, /*expectedExit=*/0);
+    ASSERT_FALSE(dump.is_null()) << output;
+    EXPECT_EQ(dump["frame"], 60);
+    EXPECT_EQ(dump["gameState"], "playing") << "the finger that went down at 40 is still down";
+}
+
 struct BadScriptLine {
     const char* label;
     const char* line;

@@ -133,6 +133,7 @@ std::string scheduleToScript(int position, const Schedule& s, int endFrame, int 
     out << "start " << position << " seed 1\n";
     out << "# found by the level solver after " << trials << " trials\n";
     for (const auto& e : eventsOf(s)) {
+        if (e.frame > endFrame) continue;  // the run ends at the victory: later taps never happen
         if (e.kind == game::ScriptEvent::Kind::Down)
             out << e.frame << " down " << kTapX << " " << kTapY << "\n";
         else

@@ -121,4 +121,10 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     return true;
 }
 
+int Script::lastFrame() const {
+    for (const auto& e : events)
+        if (e.kind == ScriptEvent::Kind::End) return e.frame;
+    return events.empty() ? 0 : events.back().frame;
+}
+
 }  // namespace morvel::game

@@ -22,7 +22,9 @@ struct Script {
     /// position (0 = where the saved progress says).
     int startPosition = 0;
     std::optional<uint64_t> seed;
-    int lastFrame() const { return events.empty() ? 0 : events.back().frame; }
+    /// The run's last frame: the first "end" line's, or else the last event's. Events after
+    /// an "end" line are never played.
+    int lastFrame() const;
 };
 
 /// Parses the script text: one event a line, "#" starts a comment. Returns false and an
