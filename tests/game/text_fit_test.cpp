@@ -114,20 +114,6 @@ TEST_F(TextFit, EveryTitleCardOfEveryLanguageStaysOnTheNarrowestScreen) {
     }
 }
 
-/// The screen's left and right edge of a drawn text: its box scaled, turned and put on the stage.
-std::pair<double, double> horizontalExtent(const scene::TextNode& node, const Stage& stage) {
-    const double w = node.width() * node.xScale, h = node.height() * node.yScale;
-    const double turn = node.rotation * M_PI / 180;
-    double left = 1e9, right = -1e9;
-    for (double fx : {-node.anchorX, 1 - node.anchorX})
-        for (double fy : {-node.anchorY, 1 - node.anchorY}) {
-            const double x = node.x + fx * w * std::cos(turn) - fy * h * std::sin(turn);
-            const double onScreen = stage.toScreen({x, 0}).x;
-            left = std::min(left, onScreen);
-            right = std::max(right, onScreen);
-        }
-    return {left, right};
-}
 
 TEST_F(TextFit, EveryLevelTextOfEveryLanguageStaysOnTheNarrowestScreen) {
     for (const char* lang : kLanguages) {
@@ -145,7 +131,8 @@ TEST_F(TextFit, EveryLevelTextOfEveryLanguageStaysOnTheNarrowestScreen) {
                 const auto* text = dynamic_cast<const scene::TextNode*>(node.get());
                 if (!text || !text->visible || text->text.empty()) continue;
                 ++measured;
-                const auto [left, right] = horizontalExtent(*text, ctx.stage);
+                const scene::Rect drawn = text->contentBounds();
+                const double left = drawn.xMin, right = drawn.xMax;
                 const std::string where = std::string(lang) + " #" + std::to_string(position) + " \"" + text->text + "\"";
                 EXPECT_GE(left, 0) << where << " starts " << -left << " before the edge";
                 EXPECT_LE(right, kNarrowWidth) << where << " ends " << right - kNarrowWidth << " past the edge";

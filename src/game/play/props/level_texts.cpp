@@ -1,5 +1,4 @@
 // A level's own texts ("text" lines in their styles) and a bonus level's message.
-#include <cmath>
 #include <tuple>
 
 #include "game/play/props/prop_registry.h"
@@ -72,18 +71,10 @@ constexpr double kEdgeMargin = 4;
 /// A line that would have to shrink below this part of its size wraps instead.
 constexpr double kSmallestShrink = 0.8;
 
-/// The screen's left and right edge of a drawn text: its box scaled, turned and put on the stage.
-std::pair<double, double> horizontalExtent(const scene::TextNode& node, const Stage& stage) {
-    const double w = node.width() * node.xScale, h = node.height() * node.yScale;
-    const double turn = node.rotation * M_PI / 180;
-    double left = 1e9, right = -1e9;
-    for (double fx : {-node.anchorX, 1 - node.anchorX})
-        for (double fy : {-node.anchorY, 1 - node.anchorY}) {
-            const double x = stage.toScreen({node.x + fx * w * std::cos(turn) - fy * h * std::sin(turn), 0}).x;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    return {left, right};
+/// The screen's left and right edge of a drawn text on the stage.
+std::pair<double, double> horizontalExtent(const scene::TextNode& node) {
+    const scene::Rect r = node.contentBounds();
+    return {r.xMin, r.xMax};
 }
 
 /// The widest word of a text in points.
@@ -104,9 +95,10 @@ double widestWord(render::FontCache& fonts, const scene::TextNode& node) {
 
 /// A text that would cross the screen's edges: a line a little too wide shrinks, a longer one
 /// wraps at its words in a box as wide as the room (a box narrows to it), a word wider than
-/// that box shrinks the text, and what still crosses (a turned text) moves back in.
+/// that box shrinks the text, and what still crosses (a turned text) moves back in. The text
+/// stands on the stage already.
 void keepOnScreen(scene::TextNode& node, render::FontCache& fonts, const Stage& stage, double W) {
-    auto [left, right] = horizontalExtent(node, stage);
+    auto [left, right] = horizontalExtent(node);
     if (left >= kEdgeMargin && right <= W - kEdgeMargin) return;
     if (node.rotation == 0) {
         const double at = stage.toScreen({node.x, 0}).x;
@@ -126,7 +118,7 @@ void keepOnScreen(scene::TextNode& node, render::FontCache& fonts, const Stage& 
                 node.boxWidth = word;
             }
         }
-        std::tie(left, right) = horizontalExtent(node, stage);
+        std::tie(left, right) = horizontalExtent(node);
     }
     if (right > W - kEdgeMargin) node.x -= (right - (W - kEdgeMargin)) / stage.scale();
     else if (left < kEdgeMargin) node.x += (kEdgeMargin - left) / stage.scale();
@@ -156,8 +148,9 @@ std::unique_ptr<Prop> makeLevelText(LevelBuild& b, const ModifierLine& line) {
     node->tint = s.color;
     node->visible = !s.hidden;
     node->name = "levelText:" + style;
+    auto prop = textProp(b, node, s.toBack);
     keepOnScreen(*node, *b.ctx.fonts, b.ctx.stage, b.ctx.W());
-    return textProp(b, node, s.toBack);
+    return prop;
 }
 
 std::unique_ptr<Prop> makeBonusMessage(LevelBuild& b, const ModifierLine& line) {
