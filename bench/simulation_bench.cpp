@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/log.h"
-#include "game/game.h"
+#include "bench_game.h"
 
 using namespace morvel;
 
@@ -15,13 +15,7 @@ namespace {
 
 /// Frames a game runs, with a tap every 90 frames so the strip keeps flying and landing.
 long long runGame(const std::string& bundle, int frames) {
-    game::GameOptions opt;
-    opt.device = *platform::profileByName("desktop");
-    opt.device.locale = "en-US";
-    opt.bundleDir = bundle;
-    opt.dataRoot = game::kInMemoryData;
-    opt.seed = 1;
-    game::Game g(opt, nullptr);
+    game::Game g(bench::inMemoryGame("desktop", bundle), nullptr);
     g.startUp();
     for (int f = 1; f <= frames; ++f) {
         if (f % 90 == 10) g.onTouch(game::TouchPhase::Began, 192, 300);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/log.h"
-#include "game/game.h"
+#include "bench_game.h"
 
 using namespace morvel;
 
@@ -22,13 +22,7 @@ struct Peak {
 };
 
 Peak walkPlayOrder(const std::string& profile) {
-    game::GameOptions opt;
-    opt.device = *platform::profileByName(profile);
-    opt.device.locale = "en-US";
-    opt.bundleDir = MORVEL_BUNDLE_DIR;
-    opt.dataRoot = game::kInMemoryData;
-    opt.seed = 1;
-    game::Game g(opt, nullptr);
+    game::Game g(bench::inMemoryGame(profile, MORVEL_BUNDLE_DIR), nullptr);
     g.startUp();
     Peak peak;
     const int positions = g.context().catalogue.playOrderLength();
