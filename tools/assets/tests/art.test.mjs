@@ -235,7 +235,7 @@ describe('the art manifest', () => {
             'tex/arm1_white.png': [[300, 300], undefined, undefined],
             'tex/arm2_white.png': [[150, 150], undefined, undefined],
             'tex/arm3_white.png': [[150, 150], undefined, undefined],
-            'tex/arm_back_white.png': [[800, 800], undefined, undefined],
+            'tex/arm_back_white.png': [[712, 456], undefined, undefined],
             'tex/blur_dot.png': [[100, 100], undefined, undefined],
             'tex/photo_button.png': [[100, 100], undefined, undefined],
             'tex/replay.png': [[70, 70], undefined, undefined],

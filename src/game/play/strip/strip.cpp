@@ -186,9 +186,11 @@ void Strip::build(GameContext& ctx) {
     arm2_ = ctx.picture("tex/arm2_white.png", 150, 150);
     arm3_ = ctx.picture("tex/arm3_white.png", 150, 150);
     arm3_->anchorY = 0.25;  // the index finger turns about its upper joint
-    armBack_ = ctx.picture("tex/arm_back_white.png", 800, 800);
-    armBack_->anchorX = 0.85;
-    armBack_->anchorY = 0.5265;
+    // The forearm's window ends where its drawing does; its wrist point sits 680 units from
+    // the left and 421.2 from the top.
+    armBack_ = ctx.picture("tex/arm_back_white.png", 712, 456);
+    armBack_->anchorX = 680.0 / 712;
+    armBack_->anchorY = 421.2 / 456;
     for (auto& a : arms()) {
         a->x = -1000;
         a->name = "hand";
