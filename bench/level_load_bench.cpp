@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -26,10 +27,11 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-template <typename F>
-double medianMs(int runs, F&& f) {
+template <typename F, typename Prepare>
+double medianMs(int runs, F&& f, Prepare&& prepare) {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         auto start = Clock::now();
         f();
         t.push_back(msSince(start));
@@ -38,11 +40,27 @@ double medianMs(int runs, F&& f) {
     return t[t.size() / 2];
 }
 
+template <typename F>
+double medianMs(int runs, F&& f) {
+    return medianMs(runs, std::forward<F>(f), [] {});
+}
+
+/// Before each timed load: a level met for the first time (nothing decoded) whose world has
+/// stepped since the last load, as in play. Without a step Box2D still holds every new
+/// outline edge in its move buffer, and removing them costs a scan each.
+void asAfterPlay(game::GameContext& ctx) {
+    ctx.assets.clearCache();
+    ctx.world.step();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     logging::setQuiet(true);
-    std::string bundle = argc > 1 ? argv[1] : MORVEL_BUNDLE_DIR;
+    // Optional: a bundle folder, then play positions to time alone (for a profiler).
+    std::string bundle = argc > 1 && std::string(argv[1]) != "-" ? argv[1] : MORVEL_BUNDLE_DIR;
+    std::vector<int> only;
+    for (int i = 2; i < argc; ++i) only.push_back(std::atoi(argv[i]));
     fs::path data = fs::temp_directory_path() / "morvel-bench-data";
     fs::remove_all(data);
 
@@ -80,11 +98,12 @@ int main(int argc, char** argv) {
     double worst = 0, worstQuiet = 0;
     game::LevelObjects level;
     for (int pos = 1; pos <= ctx.catalogue.playOrderLength(); ++pos) {
+        if (!only.empty() && std::find(only.begin(), only.end(), pos) == only.end()) continue;
         ctx.play.currentLevelIndex = pos;
         const auto* rec = ctx.currentRecord();
         if (!rec) continue;
         std::string key = game::pictureKeyFor(*rec, ctx.flags.systemLanguage, false);
-        std::string file = ctx.assets.imagePath(game::basePicturePath(key));
+        std::string file = ctx.assets.imagePath(game::basePicturePath(key), rec->nameLine.size);
         if (!fs::exists(file)) continue;
         double decode = medianMs(7, [&] {
             render::Image img;
@@ -94,15 +113,9 @@ int main(int argc, char** argv) {
         render::loadImage(file, pic);
         double trace = medianMs(7, [&] { game::traceStageOutlines(pic, rec->nameLine.size); });
         double upload = gl ? medianMs(7, [&] { gl->createTexture(pic); }) : 0;
-        double load = medianMs(7, [&] {
-            ctx.assets.clearCache();  // every run decodes, as a level met for the first time
-            game::loadLevel(ctx, level);
-        });
+        double load = medianMs(7, [&] { game::loadLevel(ctx, level); }, [&] { asAfterPlay(ctx); });
         qctx.play.currentLevelIndex = pos;
-        double quietLoad = medianMs(7, [&] {
-            qctx.assets.clearCache();
-            game::loadLevel(qctx, quietLevel);
-        });
+        double quietLoad = medianMs(7, [&] { game::loadLevel(qctx, quietLevel); }, [&] { asAfterPlay(qctx); });
         double ratio = load / decode, quietRatio = quietLoad / decode;
         worst = std::max(worst, ratio);
         worstQuiet = std::max(worstQuiet, quietRatio);

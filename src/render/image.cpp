@@ -19,12 +19,12 @@ namespace {
 uint8_t toByte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 /// Copies an SDL surface of any format into `out` as RGBA bytes. Frees nothing.
-bool fromSurface(SDL_Surface* src, Image& out, const std::string& name) {
+bool fromSurface(SDL_Surface* src, Image& out, const std::string& name, bool quiet) {
     // ABGR8888 is R, G, B, A in memory on little-endian machines (RGBA32 on any machine).
     SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_RGBA32 ? src
                                                                     : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
     if (!s) {
-        log("_loadImage", name, "cannot convert:", SDL_GetError());
+        if (!quiet) log("_loadImage", name, "cannot convert:", SDL_GetError());
         return false;
     }
     out.width = s->w;
@@ -40,13 +40,13 @@ bool fromSurface(SDL_Surface* src, Image& out, const std::string& name) {
     return true;
 }
 
-bool finishLoad(SDL_Surface* surface, Image& out, const std::string& name) {
+bool finishLoad(SDL_Surface* surface, Image& out, const std::string& name, bool quiet = false) {
     out = Image();
     if (!surface) {
-        log("_loadImage", name, "failed:", IMG_GetError());
+        if (!quiet) log("_loadImage", name, "failed:", IMG_GetError());
         return false;
     }
-    const bool ok = surface->w > 0 && surface->h > 0 && fromSurface(surface, out, name);
+    const bool ok = surface->w > 0 && surface->h > 0 && fromSurface(surface, out, name, quiet);
     SDL_FreeSurface(surface);
     if (!ok) out = Image();
     return ok;
@@ -75,6 +75,10 @@ uint8_t Image::alphaAt(int x, int y) const {
 
 bool loadImage(const std::string& path, Image& out) {
     return finishLoad(IMG_Load(path.c_str()), out, path);
+}
+
+bool decodeImageQuietly(const std::string& path, Image& out) {
+    return finishLoad(IMG_Load(path.c_str()), out, path, true);
 }
 
 bool loadImageFromMemory(const void* data, size_t size, Image& out, const std::string& nameForLog) {
@@ -124,13 +128,20 @@ Image cropImage(const Image& img, int x, int y, int w, int h) {
     return out;
 }
 
-void premultiplyAlpha(Image& img) {
-    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
-        const unsigned a = img.rgba[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) img.rgba[i + c] = static_cast<uint8_t>((img.rgba[i + c] * a + 127) / 255);
+void premultiplyAlphaInto(const uint8_t* rgba, uint8_t* out, size_t bytes) {
+    // Branch-free so the compiler vectorises it: (x + 128 + ((x + 128) >> 8)) >> 8 is x / 255
+    // rounded, for every x up to 255 × 255.
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned x = rgba[i + c] * a + 128;
+            out[i + c] = static_cast<uint8_t>((x + (x >> 8)) >> 8);
+        }
+        out[i + 3] = static_cast<uint8_t>(a);
     }
 }
+
+void premultiplyAlpha(Image& img) { premultiplyAlphaInto(img.rgba.data(), img.rgba.data(), img.rgba.size()); }
 
 void unpremultiplyAlpha(Image& img) {
     for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {

@@ -32,6 +32,8 @@ struct Image {
 /// Reads a PNG/JPEG/... file with SDL_image. A missing or broken file logs one line,
 /// leaves `out` empty and returns false; never throws or crashes.
 bool loadImage(const std::string& path, Image& out);
+/// loadImage without the log line, so any thread may call it (the log is the game thread's).
+bool decodeImageQuietly(const std::string& path, Image& out);
 /// The size of a picture file without decoding it: a PNG's header, any other format decoded.
 /// False (sizes 0) when the file is missing or unreadable; logs nothing.
 bool imageFileSize(const std::string& path, int& width, int& height);
@@ -48,6 +50,8 @@ std::vector<uint8_t> alphaChannel(const Image& img);
 Image cropImage(const Image& img, int x, int y, int w, int h);
 /// Colour channels times alpha, in place (what the renderer uploads).
 void premultiplyAlpha(Image& img);
+/// The same from `rgba` into `out` (which may be `rgba`), `bytes` long.
+void premultiplyAlphaInto(const uint8_t* rgba, uint8_t* out, size_t bytes);
 /// Undoes premultiplyAlpha in place (what framebuffer read-backs need); alpha-0 texels become 0.
 void unpremultiplyAlpha(Image& img);
 /// Mirrors the rows (GL's bottom-up rows to top-first), in place.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "base/log.h"
 #include "scene/group.h"
@@ -20,6 +22,10 @@ std::string variantPath(const std::string& full, const char* suffix) {
     const fs::path p(full);
     return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
 }
+
+/// A file with this share of the screen pixels a picture covers looks as sharp as a larger
+/// one: the next variant up would cost four times the memory for no visible gain.
+constexpr double kSharpEnough = 0.9;
 }  // namespace
 
 Assets::Assets(std::string bundleDir, double deviceScale, render::Renderer* renderer, int maxTextureSize)
@@ -33,22 +39,29 @@ std::string Assets::fullPath(const std::string& path) const {
     return (fs::path(bundleDir_) / path).string();
 }
 
-std::string Assets::imagePath(const std::string& path) const {
+std::string Assets::imagePath(const std::string& path, double drawnUnits) const {
     const std::string full = fullPath(path);
-    // A variant the device cannot take as one texture is passed over for the next smaller.
+    // The files this screen may use, largest first: a variant the device cannot take as one
+    // texture is passed over for the next smaller.
     auto fits = [&](const std::string& file) {
         const auto [w, h] = fileSize(file);
         return w > 0 && (textureLimit_ <= 0 || std::max(w, h) <= textureLimit_);
     };
-    if (deviceScale_ >= 3) {
-        const std::string v = variantPath(full, "@4x");
-        if (fits(v)) return v;
+    std::vector<std::string> usable;
+    if (deviceScale_ >= 3)
+        if (std::string v = variantPath(full, "@4x"); fits(v)) usable.push_back(v);
+    if (deviceScale_ >= 1.5)
+        if (std::string v = variantPath(full, "@2x"); fits(v)) usable.push_back(v);
+    if (drawnUnits <= 0 || usable.empty()) return usable.empty() ? full : usable.front();
+    // A picture drawn smaller than its own size (a level's object, the victory picture) takes
+    // the smallest file that still has about a texel for each pixel it covers.
+    const double pixels = drawnUnits * std::max(deviceScale_, 1.0);
+    usable.push_back(full);
+    for (auto it = usable.rbegin(); it != usable.rend(); ++it) {
+        const auto [w, h] = fileSize(*it);
+        if (w > 0 && std::max(w, h) >= kSharpEnough * pixels) return *it;
     }
-    if (deviceScale_ >= 1.5) {
-        const std::string v = variantPath(full, "@2x");
-        if (fits(v)) return v;
-    }
-    return full;
+    return usable.front();
 }
 
 std::pair<int, int> Assets::fileSize(const std::string& file) const {
@@ -60,13 +73,13 @@ std::pair<int, int> Assets::fileSize(const std::string& file) const {
     return size;
 }
 
-size_t Assets::textureMemory(const std::string& path) const {
-    const auto [w, h] = fileSize(imagePath(path));
+size_t Assets::textureMemory(const std::string& path, double drawnUnits) const {
+    const auto [w, h] = fileSize(imagePath(path, drawnUnits));
     return w > 0 ? render::pictureTextureMemory(w, h) : 0;
 }
 
-std::shared_ptr<const render::Image> Assets::loadImage(const std::string& path) {
-    const std::string file = imagePath(path);
+std::shared_ptr<const render::Image> Assets::loadImage(const std::string& path, double drawnUnits) {
+    const std::string file = imagePath(path, drawnUnits);
     if (auto it = images_.find(file); it != images_.end()) return it->second;
     auto img = std::make_shared<render::Image>();
     if (!render::loadImage(file, *img)) return nullptr;
@@ -74,9 +87,29 @@ std::shared_ptr<const render::Image> Assets::loadImage(const std::string& path) 
     return img;
 }
 
-render::TexturePtr Assets::texture(const std::string& path) {
+void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) {
+    std::vector<std::string> files;
+    for (const auto& path : paths) {
+        std::string file = imagePath(path, drawnUnits);
+        if (images_.count(file) || fileSize(file).first <= 0) continue;
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+    }
+    if (files.size() < 2) return;  // one picture decodes as fast on this thread
+    std::vector<render::Image> decoded(files.size());
+    std::vector<char> ok(files.size(), 0);
+    {
+        std::vector<std::jthread> workers;
+        for (size_t i = 1; i < files.size(); ++i)
+            workers.emplace_back([&, i] { ok[i] = render::decodeImageQuietly(files[i], decoded[i]); });
+        ok[0] = render::decodeImageQuietly(files[0], decoded[0]);
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (ok[i]) images_[files[i]] = std::make_shared<render::Image>(std::move(decoded[i]));
+}
+
+render::TexturePtr Assets::texture(const std::string& path, double drawnUnits) {
     if (!renderer_) return nullptr;
-    const std::string file = imagePath(path);
+    const std::string file = imagePath(path, drawnUnits);
     if (auto it = textures_.find(file); it != textures_.end()) return it->second;
     // Decoded pictures are large: keep one only when someone asked for it as a picture.
     render::TexturePtr tex;
@@ -94,7 +127,8 @@ render::TexturePtr Assets::texture(const std::string& path) {
 size_t Assets::sceneTextureMemory(const Node& root) const {
     std::set<std::string> files;
     auto visit = [&](const Node& n, auto& self) -> void {
-        if (auto* img = dynamic_cast<const ImageNode*>(&n); img && !img->path.empty()) files.insert(imagePath(img->path));
+        if (auto* img = dynamic_cast<const ImageNode*>(&n); img && !img->path.empty())
+            files.insert(imagePath(img->path, std::max(img->width(), img->height())));
         if (auto* sprite = dynamic_cast<const SpriteNode*>(&n); sprite && sprite->sheet && !sprite->sheet->path.empty())
             files.insert(imagePath(sprite->sheet->path));
         if (auto* mesh = dynamic_cast<const MeshNode*>(&n); mesh && !mesh->path.empty()) files.insert(imagePath(mesh->path));

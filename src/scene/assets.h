@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/image.h"
 #include "render/renderer.h"
@@ -27,18 +28,23 @@ public:
     std::string fullPath(const std::string& relativeOrAbsolute) const;
     /// The file to read for a picture: "name@4x.png" from scale 3, "name@2x.png" from 1.5,
     /// when that file exists and fits the texture limit; else the next smaller one, at last
-    /// the plain file.
-    std::string imagePath(const std::string& relativeOrAbsolute) const;
+    /// the plain file. With `drawnUnits` (the longest side the picture is drawn at, in content
+    /// units), the smallest of those files that is about as sharp as the screen can show.
+    std::string imagePath(const std::string& relativeOrAbsolute, double drawnUnits = 0) const;
     /// Memory the picture's texture takes (or would take in no-draw mode), from the chosen
     /// file's size; 0 when it is missing. Sizes are remembered, so this reads a header once.
-    size_t textureMemory(const std::string& relativeOrAbsolute) const;
+    size_t textureMemory(const std::string& relativeOrAbsolute, double drawnUnits = 0) const;
     /// The decoded picture (cached), null with a log line when missing or broken.
-    std::shared_ptr<const render::Image> loadImage(const std::string& relativeOrAbsolute);
+    std::shared_ptr<const render::Image> loadImage(const std::string& relativeOrAbsolute, double drawnUnits = 0);
+    /// Decodes the pictures not yet cached side by side, one thread each, so that a level of
+    /// several pictures loads in about the time of its largest; missing or broken ones are
+    /// left for loadImage to report.
+    void prefetch(const std::vector<std::string>& relativeOrAbsolute, double drawnUnits = 0);
     /// The uploaded picture (cached), null in no-draw mode or when the picture is missing.
-    render::TexturePtr texture(const std::string& relativeOrAbsolute);
+    render::TexturePtr texture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
     /// Memory the distinct pictures of a scene tree take as textures (pictures, sprite sheets
     /// and meshes with a source file; texts and canvases not counted): what a no-draw run
-    /// would have resident.
+    /// would have resident. A picture node counts the file chosen for its drawn size.
     size_t sceneTextureMemory(const Node& root) const;
     /// Forgets the cached picture and texture of one file.
     void forget(const std::string& relativeOrAbsolute);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +143,25 @@ TEST(ImageAccess, PremultiplyThenUnpremultiplyKeepsOpaqueAndClearsInvisibleColou
     EXPECT_NEAR(a[0], 200, 2);
     EXPECT_NEAR(a[2], 50, 2);
     EXPECT_EQ(a[3], 128);
+}
+
+TEST(ImageAccess, PremultiplyRoundsEveryColourAndAlphaToTheNearest) {
+    // Every colour byte against every alpha, one texel each, into a separate buffer.
+    std::vector<uint8_t> src(256 * 256 * 4), out(src.size());
+    for (unsigned c = 0; c < 256; ++c)
+        for (unsigned a = 0; a < 256; ++a) {
+            uint8_t* p = &src[(c * 256 + a) * 4];
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(c), p[3] = static_cast<uint8_t>(a);
+        }
+    morvel::render::premultiplyAlphaInto(src.data(), out.data(), src.size());
+    for (unsigned c = 0; c < 256; ++c)
+        for (unsigned a = 0; a < 256; ++a) {
+            const uint8_t* p = &out[(c * 256 + a) * 4];
+            const auto want = static_cast<uint8_t>((c * a * 2 + 255) / 510);  // c·a/255, halves up
+            ASSERT_EQ(p[0], want) << "colour " << c << " alpha " << a;
+            ASSERT_EQ(p[2], want);
+            ASSERT_EQ(p[3], a);
+        }
 }
 
 TEST(ImageFilters, GreyscaleUsesLuminanceWeights) {

@@ -115,6 +115,37 @@ TEST_F(Bundle, AVariantPastTheDeviceTextureLimitGivesWayToTheNextSmaller) {
     }
 }
 
+TEST_F(Bundle, APictureDrawnSmallTakesTheSmallestFileAsSharpAsTheScreen) {
+    struct Case {
+        double scale;
+        int limit;
+        const char* file;
+        double drawnUnits;
+        const char* want;
+    };
+    // b has 10, 20 and 40 texel files, c 10 and 40; a file within 90 % of the covered pixels is enough.
+    const Case cases[] = {
+        {3, 0, "tex/b.png", 0, "tex/b@4x.png"},     {3, 0, "tex/b.png", 3, "tex/b.png"},
+        {3, 0, "tex/b.png", 4, "tex/b@2x.png"},     {3, 0, "tex/b.png", 7, "tex/b@2x.png"},
+        {3, 0, "tex/b.png", 8, "tex/b@4x.png"},     {3, 0, "tex/b.png", 100, "tex/b@4x.png"},
+        {2, 0, "tex/b.png", 100, "tex/b@2x.png"},   {1, 0, "tex/b.png", 100, "tex/b.png"},
+        {3, 0, "tex/c.png", 4, "tex/c@4x.png"},     {3, 39, "tex/b.png", 100, "tex/b@2x.png"},
+        {3, 0, "tex/none.png", 5, "tex/none.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " drawn at " + std::to_string(c.drawnUnits) + " units, scale " +
+                     std::to_string(c.scale));
+        Assets assets(dir.string(), c.scale, nullptr, c.limit);
+        EXPECT_EQ(assets.imagePath(c.file, c.drawnUnits), at(c.want));
+    }
+    // The decoded picture and the scene's count follow the same choice.
+    Assets assets(dir.string(), 3, nullptr);
+    EXPECT_EQ(assets.loadImage("tex/b.png", 4)->width, 20);
+    scene::Group root;
+    root.insert(std::make_shared<scene::ImageNode>(nullptr, 3, 3, "tex/b.png"));
+    EXPECT_EQ(assets.sceneTextureMemory(root), 10u * 10 * 4);
+}
+
 TEST_F(Bundle, TextureMemoryCountsTheChosenFileOfEveryDistinctPictureInTheScene) {
     put("tex/big.png", 512);  // from 512 texels a side the mipmap chain adds a third
     Assets assets(dir.string(), 3, nullptr, 39);

@@ -1,5 +1,6 @@
 #include "game/context/game_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -59,7 +60,7 @@ GameContext::GameContext(platform::DeviceProfile device_, const std::string& bun
 }
 
 std::shared_ptr<scene::ImageNode> GameContext::picture(const std::string& path, double w, double h) {
-    return std::make_shared<scene::ImageNode>(assets.texture(path), w, h, path);
+    return std::make_shared<scene::ImageNode>(assets.texture(path, std::max(w, h)), w, h, path);
 }
 
 scene::ImageSheetPtr GameContext::sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH,

@@ -22,7 +22,7 @@ void applyDarkPictures(LevelBuild& b) {
         auto img = std::dynamic_pointer_cast<scene::ImageNode>(node);
         if (!img) return;
         std::string path = basePicturePath("d_" + std::to_string(b.rec.id) + suffix);
-        img->texture = ctx.assets.texture(path);
+        img->texture = ctx.assets.texture(path, std::max(img->width(), img->height()));
         img->path = path;
     };
     LevelObjects& level = b.level;
@@ -65,6 +65,19 @@ void buildMainBody(LevelBuild& b, const std::vector<std::vector<Vec2>>& traced) 
         level.mainBody = b.staticBody(traced, b.bounce, b.friction, false, -1, flags, nullptr);
         level.mainChains = static_cast<int>(traced.size());
     }
+}
+
+/// A level's own pictures, decoded side by side before the build asks for them one by one:
+/// its object, the layers beside it and, in dark mode, the dark ones that replace them.
+void prefetchLevelPictures(GameContext& ctx, const LevelRecord& rec, const std::string& pictureKey) {
+    std::vector<std::string> paths;
+    const bool dark = ctx.darkMode() && rec.firstLine("DARK");
+    for (const char* suffix : {"", "b", "c", "d", "i_b"}) {
+        paths.push_back(basePicturePath(pictureKey + suffix));
+        paths.push_back(basePicturePath(std::to_string(rec.id) + suffix));
+        if (dark) paths.push_back(basePicturePath("d_" + std::to_string(rec.id) + suffix));
+    }
+    ctx.assets.prefetch(paths, rec.nameLine.size);
 }
 
 }  // namespace
@@ -135,6 +148,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     play.cursorLevel = rec.hasLine("cursor");
 
     LevelBuild b(ctx, level, rec, userLevel);
+    if (!userLevel) prefetchLevelPictures(ctx, rec, level.pictureKey);
 
     // Main picture.
     std::shared_ptr<const render::Image> mainImage;
@@ -147,7 +161,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     } else {
         std::string path = basePicturePath(level.pictureKey);
         level.levelImage = b.picture(path, rec.nameLine.size, rec.nameLine.size);
-        mainImage = ctx.assets.loadImage(path);
+        mainImage = ctx.assets.loadImage(path, rec.nameLine.size);
     }
     level.levelImage->name = "levelImage";
     b.place(level.levelImage, false);

@@ -74,11 +74,14 @@ private:
 
 /// Uploads `img` premultiplied into the bound texture.
 void uploadPremultiplied(const Image& img, int& w, int& h) {
-    Image copy = img.empty() ? Image(1, 1) : img;
-    premultiplyAlpha(copy);
-    w = copy.width, h = copy.height;
+    static const Image kBlank(1, 1);
+    const Image& src = img.empty() ? kBlank : img;
+    // One pass from the decoded picture into the upload buffer, no copy first.
+    std::vector<uint8_t> texels(src.rgba.size());
+    premultiplyAlphaInto(src.rgba.data(), texels.data(), src.rgba.size());
+    w = src.width, h = src.height;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, copy.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     const bool mip = carriesMipmaps(w, h);
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);

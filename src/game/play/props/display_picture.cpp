@@ -17,7 +17,7 @@ std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& b, const ModifierLine& line
         path = b.idPicture("x");
     } else if (b.userLevel) {
         std::string bg = ctx.storage.documentsPath("bg_" + std::to_string(ctx.play.atEditorLevel) + ".png");
-        if (ctx.assets.loadImage(bg))
+        if (ctx.assets.loadImage(bg, rec.nameLine.size))
             node = b.picture(bg, rec.nameLine.size, rec.nameLine.size);
         else  // a user level whose picture cannot be loaded shows nothing there
             node = std::make_shared<scene::RectNode>(1000, 1000, colors::transparent);

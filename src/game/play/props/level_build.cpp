@@ -31,7 +31,7 @@ std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, 
 }
 
 scene::ImageNodePtr LevelBuild::picture(const std::string& path, double w, double h) {
-    if (!ctx.assets.loadImage(path)) log("loadLevel: picture missing", path);
+    if (!ctx.assets.loadImage(path, std::max(w, h))) log("loadLevel: picture missing", path);
     return ctx.picture(path, w, h);
 }
 
@@ -64,7 +64,7 @@ physics::BodyId LevelBuild::staticBody(const std::vector<std::vector<Vec2>>& cha
 scene::ImageNodePtr LevelBuild::tracedLayer(const std::string& path, bool sensor, Prop* owner) {
     auto node = picture(path, rec.nameLine.size, rec.nameLine.size);
     place(node, false);
-    if (auto img = ctx.assets.loadImage(path))
+    if (auto img = ctx.assets.loadImage(path, rec.nameLine.size))
         staticBody(traceStageOutlines(*img, rec.nameLine.size), bounce, friction, sensor, 0, kIsBase, owner);
     return node;
 }
