@@ -175,6 +175,7 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     j["levelId"] = play.isPlayingUserLevel ? 0 : ctx.currentLevelId();
     j["levelName"] = rec ? rec->nameLine.name : "";
     j["levelPicture"] = level_.pictureKey;
+    j["levelImageVisible"] = level_.levelImage && level_.levelImage->visible;
     j["mainBodyChains"] = level_.mainChains;
     j["stageScale"] = ctx.stage.scale();
     j["stageOffset"] = {ctx.stage.offsetX(), ctx.stage.offsetY()};
