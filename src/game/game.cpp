@@ -114,6 +114,8 @@ void Game::sayDataFolderTaken() {
 void Game::buildScene() {
     GameContext& ctx = *ctx_;
     auto loadHack = [this] { this->loadHack(); };
+    ctx.sendTouch = [this](TouchPhase phase, double x, double y) { onTouch(phase, x, y); };
+    ctx.fakeReset = [this] { fakeReset(); };
     menu_.build(ctx, sounds_, loadHack);
     play_.build(ctx, sounds_, screens_, loadHack);
     sounds_.build(ctx);
@@ -170,6 +172,7 @@ void Game::onTouch(TouchPhase phase, double x, double y) {
     }
     ctx.play.touchedOnce = true;
     screens_.touch(ctx, phase, x, y);
+    play_.afterTouch(ctx, x, y);
 }
 
 static bool isBackKey(const std::string& name) { return name == "escape" || name == "b" || name == "ac back"; }
@@ -178,6 +181,13 @@ void Game::onKey(const std::string& name, bool down) {
     GameContext& ctx = *ctx_;
     if (!dataLock_) {
         if (down && isBackKey(name)) screens_.backKey(ctx);
+        return;
+    }
+    if (down && (name == "volumeup" || name == "volumedown" || name == "+" || name == "-")) {
+        // The volume keys, as a phone's buttons: a sixteenth of the range a press.
+        auto& volume = *ctx.services.volume;
+        const double step = (name == "volumeup" || name == "+") ? 1.0 / 16 : -1.0 / 16;
+        if (auto now = volume.volume()) volume.setVolume(*now + step);
         return;
     }
     if (down && isBackKey(name)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 namespace morvel::platform {
@@ -59,6 +60,14 @@ public:
 
     /// Advances fades and ends one-shot sounds by the game clock (ms); call once a frame.
     virtual void update(double nowMs) = 0;
+
+    /// The game's master volume over every channel, 0 … 1 (1 at start): what a desktop has
+    /// in place of a phone's media volume. The channels keep their own volumes.
+    virtual void setMasterVolume(double volume) { masterVolume_ = std::clamp(volume, 0.0, 1.0); }
+    double masterVolume() const { return masterVolume_; }
+
+protected:
+    double masterVolume_ = 1;
 };
 
 }  // namespace morvel::platform

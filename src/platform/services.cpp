@@ -79,7 +79,7 @@ Services makeDesktopServices(const DesktopServiceOptions& options) {
     else
         s.cloud = std::make_unique<DesktopCloudStore>(inData("cloud.json"));
     s.battery = std::make_unique<DesktopBattery>();
-    s.volume = std::make_unique<DesktopDeviceVolume>();
+    s.volume = std::make_unique<DesktopDeviceVolume>(*s.audio);
     s.flashlight = std::make_unique<DesktopFlashlight>();
     s.camera = std::make_unique<DesktopCamera>(picture ? picture : "");
     s.photos = std::make_unique<DesktopPhotoLibrary>(*s.clock);

@@ -12,6 +12,7 @@
 #include "platform/desktop/desktop_flashlight.h"
 #include "platform/desktop/system_clock.h"
 #include "platform/null/fixed_clock.h"
+#include "platform/null/null_audio.h"
 #include "platform/null/null_battery.h"
 #include "platform/null/null_device_volume.h"
 #include "platform/null/null_flashlight.h"
@@ -111,13 +112,17 @@ TEST(DeviceVolume, TheNullVolumeCannotBeReadUntilToldSo) {
     EXPECT_DOUBLE_EQ(*v.volume(), 1) << "clamped";
 }
 
-TEST(DeviceVolume, TheDesktopVolumeStartsAtHalfAndLogsItsChanges) {
+TEST(DeviceVolume, TheDesktopVolumeIsTheGamesMasterVolumeAndLogsItsChanges) {
     LogWatch log;
-    DesktopDeviceVolume v;
-    EXPECT_DOUBLE_EQ(*v.volume(), 0.5);
+    NullAudio audio;
+    DesktopDeviceVolume v(audio);
+    EXPECT_DOUBLE_EQ(*v.volume(), 1) << "the game starts at full volume";
     EXPECT_TRUE(v.setVolume(-1));
     EXPECT_DOUBLE_EQ(*v.volume(), 0);
     EXPECT_TRUE(v.setVolume(0.25));
+    EXPECT_DOUBLE_EQ(audio.masterVolume(), 0.25);
+    audio.setMasterVolume(0.6);
+    EXPECT_DOUBLE_EQ(*v.volume(), 0.6) << "it reads what the game's volume is now";
     EXPECT_EQ(log.lines, (std::vector<std::string>{"device volume: 0", "device volume: 0.25"}));
 }
 

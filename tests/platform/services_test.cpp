@@ -63,7 +63,9 @@ TEST(Services, TheDesktopOpensOnlyTheDevicesItIsToldTo) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "notifications.json"));
     EXPECT_TRUE(s.camera->available());
     EXPECT_TRUE(s.flashlight->available());
-    EXPECT_DOUBLE_EQ(*s.volume->volume(), 0.5);
+    EXPECT_DOUBLE_EQ(*s.volume->volume(), 1) << "the device volume is the game's master volume";
+    s.volume->setVolume(0.3);
+    EXPECT_DOUBLE_EQ(s.audio->masterVolume(), 0.3);
 }
 
 TEST(Services, TheDesktopAudioDeviceOpensWhenAskedFor) {

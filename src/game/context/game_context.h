@@ -8,6 +8,7 @@
 #include "game/catalogue/catalogue.h"
 #include "game/context/body_flags.h"
 #include "game/context/game_state.h"
+#include "game/context/screen.h"
 #include "game/context/generation.h"
 #include "game/context/stage.h"
 #include "game/startup/saved_state.h"
@@ -93,6 +94,12 @@ struct GameContext {
     Color backgroundColor = colors::white;
     /// The stage group's zoom and offset; its only writer.
     Stage stage{nullptr};
+
+    /// A touch through the whole touch handler, as a finger's would go (the robot's taps);
+    /// the game sets it at start-up.
+    std::function<void(TouchPhase, double, double)> sendTouch;
+    /// The reset question's OK: the fake reset, which loads the first level with its card.
+    std::function<void()> fakeReset;
 
     /// The exit alert's "Close game" was chosen: the app ends after this frame.
     bool quitRequested = false;

@@ -42,6 +42,10 @@ struct PlayState {
     bool cursorLevel = false;
     bool morvelIsVegan = false;  ///< the strip is a carrot
     bool veganVictory = false;   ///< this victory made the strip a carrot
+    /// The robot plays on its own; it lasts across levels until switched off (not saved).
+    bool roboChefOn = false;
+    /// The touch being handled is the robot's, not a finger's.
+    bool robotTouch = false;
 
     // The strip's counters, reset by every new strip.
     int panContacts = 0;   ///< segments now touching the pan

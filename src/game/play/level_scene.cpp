@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "game/context/game_context.h"
+#include "game/play/special/special_makers.h"
 
 namespace morvel::game {
 
@@ -137,6 +138,8 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     play.levelFrameCount = 0;
 
     removeLevel(ctx, level);
+    // A light switched on in the last level goes off with it.
+    if (ctx.services.flashlight->isOn()) ctx.services.flashlight->setOn(false);
 
     if (!userLevel && play.currentLevelIndex == kReviewPromptPosition && platform::isIos(ctx.device)) {
         double version = std::atof(ctx.device.osVersion.c_str());
@@ -182,6 +185,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     applyDarkPictures(b);
     buildLines(b, &PropKind::afterPictures);
     buildMainBody(b, traced);
+    addLevelExtras(b);
 }
 
 }  // namespace morvel::game

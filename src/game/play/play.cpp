@@ -13,6 +13,7 @@ void Play::build(GameContext& ctx, GameSounds& sounds, ScreenStack& screens, std
     card_.build(ctx);
     victory_.build(ctx);
     strip_.build(ctx);
+    special_.build(ctx);
     screens.show(ctx, panScreen_);
 }
 
@@ -32,6 +33,10 @@ void Play::loadLevelAndCard(GameContext& ctx) {
 void Play::dismissTitleCard(GameContext& ctx) {
     card_.dismiss(ctx);
     screens_->hide(ctx, cardScreen_);
+    // The camera permission level: its object, the system's question, shows once the card
+    // goes (a device without a live camera window asks nothing).
+    if (ctx.play.cameraPermissionLevel && !ctx.play.isPlayingUserLevel && level_.levelImage)
+        level_.levelImage->visible = true;
     // The strip comes whatever happens meanwhile: timers outlive level changes.
     ctx.timers.after(200, [this, &ctx] { newMorvel(ctx); });
 }
@@ -62,7 +67,12 @@ void Play::goOn(GameContext& ctx, int nextPosition) {
     loadHack_();
 }
 
+void Play::afterTouch(GameContext& ctx, double x, double y) {
+    for (auto& prop : level_.props) prop->touch(ctx, x, y);
+}
+
 void Play::frame(GameContext& ctx, FramePhase phase) {
+    if (phase == FramePhase::Animations) special_.frame(ctx);
     switch (phase) {
         case FramePhase::LevelFrameCount: ctx.play.levelFrameCount++; break;
         case FramePhase::PanAndHand:
@@ -165,6 +175,7 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     j["levelId"] = play.isPlayingUserLevel ? 0 : ctx.currentLevelId();
     j["levelName"] = rec ? rec->nameLine.name : "";
     j["levelPicture"] = level_.pictureKey;
+    j["levelImageVisible"] = level_.levelImage && level_.levelImage->visible;
     j["mainBodyChains"] = level_.mainChains;
     j["stageScale"] = ctx.stage.scale();
     j["stageOffset"] = {ctx.stage.offsetX(), ctx.stage.offsetY()};
@@ -200,6 +211,10 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     nlohmann::json props = nlohmann::json::object();
     for (const auto& prop : level_.props) prop->dump(props);
     if (!props.empty()) j["props"] = props;
+    special_.dump(ctx, j);
+    int tweets = 0;
+    for (const auto& node : ctx.gameGroup->children()) tweets += node->name == "tweet" && node->visible;
+    j["tweetsOnStage"] = tweets;
 }
 
 }  // namespace morvel::game

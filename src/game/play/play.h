@@ -7,6 +7,7 @@
 #include "game/looks/sounds.h"
 #include "game/play/level_scene.h"
 #include "game/play/play_screens.h"
+#include "game/play/special/special_levels.h"
 #include "game/play/strip/strip.h"
 #include "game/play/title/title_card.h"
 #include "game/play/victory/victory_screen.h"
@@ -37,6 +38,8 @@ public:
     /// The victory's tap or back key: the next level and its card.
     void goOn(GameContext& ctx, int nextPosition);
 
+    /// A touch after every screen had it: the props that follow the finger.
+    void afterTouch(GameContext& ctx, double x, double y);
     /// Play's work, and the props', in one step of the per-frame update.
     void frame(GameContext& ctx, FramePhase phase);
     /// The contacts of the last physics step: counted, then handed to the props.
@@ -62,6 +65,7 @@ private:
     Strip strip_;
     TitleCard card_;
     VictoryScreen victory_;
+    SpecialLevels special_;
     PanScreen panScreen_{*this};
     TitleCardScreen cardScreen_{*this};
     PhotographScreen photoScreen_{*this};

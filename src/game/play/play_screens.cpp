@@ -17,6 +17,8 @@ void showExitAlert(GameContext& ctx) {
 }
 
 void PanScreen::touch(GameContext& ctx, TouchPhase phase, double, double) {
+    // While the robot plays, the pan is its alone.
+    if (ctx.play.roboChefOn && !ctx.play.robotTouch) return;
     if (phase == TouchPhase::Began)
         play_.strip_.fingerDown(ctx);
     else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)

@@ -287,4 +287,9 @@ void DesktopAudio::seekChunk(int n, double ms) {
     if (old) Mix_FreeChunk(old);
 }
 
+void DesktopAudio::setMasterVolume(double volume) {
+    Audio::setMasterVolume(volume);
+    if (deviceOpen()) Mix_MasterVolume(mixVolume(masterVolume()));
+}
+
 }  // namespace morvel::platform

@@ -21,6 +21,8 @@ public:
     DesktopAudio& operator=(const DesktopAudio&) = delete;
 
     bool deviceOpen() const override;
+    /// Also the mixer's master volume, so every channel and the music follow it.
+    void setMasterVolume(double volume) override;
 
 protected:
     bool deviceLoad(SoundId id, const std::string& path, bool stream, double& durationMs) override;

@@ -1,14 +1,12 @@
 #include "platform/desktop/desktop_device_volume.h"
 
-#include <algorithm>
-
 #include "base/log.h"
 
 namespace morvel::platform {
 
 bool DesktopDeviceVolume::setVolume(double volume) {
-    volume_ = std::clamp(volume, 0.0, 1.0);
-    log("device volume:", volume_);
+    audio_.setMasterVolume(volume);
+    log("device volume:", audio_.masterVolume());
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
     /// The contact step it takes part in (None: it ignores contacts).
     virtual ContactStep contactStep() const { return ContactStep::None; }
     virtual void contact(GameContext& ctx, const SegmentContact& c) {}
+    /// A touch at (x, y) in content units, after every screen had it (the cursor follows it).
+    virtual void touch(GameContext& ctx, double x, double y) {}
     /// The hand brings a new strip.
     virtual void newStrip(GameContext& ctx) {}
     /// The victory is about to take the photograph.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "game/play/special/special_makers.h"
+
 namespace morvel::game {
 
 // The makers of the rows, one file each.
@@ -67,6 +69,16 @@ const PropKind kKinds[] = {
     {"photoY"},
     {"photoS"},
     {"photoX"},
+    // The special levels, which reach beyond the scene (game/play/special).
+    {"ligthSwitch", makeLightSwitch},
+    {"autoSwitch", makeRoboChefSwitch},
+    {"volume", makeVolumeKnob},
+    {"buzzer", makeBuzzer},
+    {"cursor", makeCursor},
+    {"tweet", makeMessageFeed},
+    {"toiletpaper", makeToiletRoll},
+    {"shape20FirstBouncy"},
+    {"cameraPermission"},
 };
 
 }  // namespace

@@ -1,0 +1,80 @@
+// The message feed of the social-media level: a new message card every one to five seconds
+// at the top, the older ones sliding down under it, each gone 20 s after it came. It stops
+// with the level or its victory.
+#include <deque>
+
+#include "base/log.h"
+#include "game/context/game_context.h"
+#include "game/play/special/special_makers.h"
+
+namespace morvel::game {
+
+namespace {
+
+constexpr int kFeedLevelId = 104;
+constexpr int kCards = 252;
+constexpr double kLifetimeMs = 20000;
+
+class MessageFeed : public Prop {
+public:
+    MessageFeed(Vec2 at) : at_(at) {}
+
+    /// Adds a card when the level is still the feed's and not won, then waits for the next.
+    void post(GameContext& ctx) {
+        if (ctx.currentLevelId() != kFeedLevelId || ctx.play.gameState() == GameState::Victory) {
+            stopped_ = true;
+            return;
+        }
+        const std::string path = "tex/tweets/" + std::to_string(ctx.rng.intIn(1, kCards)) + ".png";
+        auto image = ctx.assets.loadImage(path);
+        const double w = image ? image->width / 2.0 : 300, h = image ? image->height / 2.0 : 136;
+        auto card = ctx.picture(path, w, h);
+        card->name = "tweet";
+        card->anchorX = card->anchorY = 0;
+        card->x = at_.x;
+        card->y = at_.y;
+        card->alpha = 0;
+        if (ctx.darkMode()) card->blend = render::BlendMode::Multiply;
+        // Every earlier card still there goes behind and slides down.
+        for (const auto& older : cards_)
+            ctx.tweens.to(older, {{scene::TweenProp::Y, older->y + h + 30}}, 500, 0, scene::Easing::InOutSine);
+        ctx.gameGroup->insert(card);
+        card->toBack();
+        ctx.tweens.to(card, {{scene::TweenProp::Alpha, 1}}, 500, 0, scene::Easing::InOutSine);
+        cards_.push_back(card);
+        nodes.push_back(card);
+        posted_++;
+        ctx.levelLife.after(ctx.timers, kLifetimeMs, [this, &ctx] { dropOldest(ctx); });
+        ctx.levelLife.after(ctx.timers, ctx.rng.intIn(1000, 5000), [this, &ctx] { post(ctx); });
+    }
+
+    void dump(nlohmann::json& out) const override {
+        out["messageFeed"] = {{"cards", cards_.size()}, {"posted", posted_}, {"stopped", stopped_}};
+    }
+
+private:
+    void dropOldest(GameContext& ctx) {
+        if (cards_.empty()) return;
+        scene::NodePtr oldest = cards_.front();
+        cards_.pop_front();
+        ctx.tweens.cancelAll(oldest);
+        oldest->removeSelf();
+        std::erase(nodes, oldest);
+    }
+
+    Vec2 at_;
+    std::deque<scene::NodePtr> cards_;
+    int posted_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Prop> makeMessageFeed(LevelBuild& b, const ModifierLine& line) {
+    if (b.userLevel || b.rec.id != kFeedLevelId) return nullptr;
+    auto feed = std::make_unique<MessageFeed>(Vec2{line.number(0), line.number(1) + b.H() / 2});
+    feed->post(b.ctx);
+    return feed;
+}
+
+}  // namespace morvel::game
