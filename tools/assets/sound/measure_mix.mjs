@@ -76,6 +76,7 @@ export function measureBundle(dir, ffmpeg = 'ffmpeg', volumeLaw = VOLUME_LAW_EXP
     // The loudest moment of play: the sizzle at full with an ordinary landing's slap on it.
     const play = mixed(scaled(sizzle, heard(SIZZLE_FULL_VOLUME)),
         scaled(loudestSlap, heard(MEDIAN_LANDING_VOLUME)), 1.0);
+    f.sizzle.heardAtFullLufs = round(loudness(ffmpeg, scaled(sizzle, heard(SIZZLE_FULL_VOLUME))).momentary);
     f.play = { loudestLufs: round(loudness(ffmpeg, play).momentary) };
     f.play.jumpToMusic = round(f.music.lufs - f.play.loudestLufs);
 
@@ -104,13 +105,14 @@ function print(f) {
     line('slaps worst phone-speaker loss (dB)', f.slaps.worstPhoneLoss, '≤ 2');
     line('panned slaps far side (dB, min max)', f.slaps.farSide.join(' '), 'about -12');
     line('panned slaps worst loudness vs plain (LU)', f.slaps.worstPannedDiff, '≤ 1');
-    line('ordinary landing heard (LUFS momentary)', f.slaps.ordinaryLandingLufs, 'above the sizzle');
+    line('ordinary landing heard (LUFS momentary)', f.slaps.ordinaryLandingLufs, 'near the sizzle heard at full');
     line('sizzle integrated (LUFS)', f.sizzle.lufs, '');
     line('sizzle true peak (dBTP)', f.sizzle.truePeak, '≤ -1');
     line('sizzle worst DC in a second', f.sizzle.worstDc, '< 0.001');
     line('sizzle median kurtosis, 50 ms windows', f.sizzle.medianKurtosis, '≥ 5');
     line('sizzle crackles a second (6 dB over floor)', f.sizzle.eventsPerSecond, '≥ 30');
     line('sizzle energy 300-1000 Hz', f.sizzle.bodyShare, 'some');
+    line('sizzle heard at full (LUFS momentary)', f.sizzle.heardAtFullLufs, '');
     line('loudest moment of play (LUFS momentary)', f.play.loudestLufs, '');
     line('jump from play to victory music (LU)', f.play.jumpToMusic, '≤ 6');
     line('truck loudest moment (LUFS momentary)', f.truck.lufs, '-16 … -18');

@@ -14,7 +14,7 @@ import { Biquad, RATE, filterBuffer } from './dsp.mjs';
 export const SLAP_NUMBERS = [1, 2, 3, 5, 6, 7, 8, 13, 14, 15, 17, 18];
 
 /// How a channel's volume (0 … 1) is heard: the device gain is volume ^ this exponent. Must
-/// match kVolumeLawExponent in src/platform/channel_audio.h.
+/// match kVolumeLawExponent in src/platform/audio.h.
 export const VOLUME_LAW_EXPONENT = 0.5;
 
 /// Median volume of an ordinary landing, measured over the stored solutions' replays.
