@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace morvel::platform {
@@ -7,11 +8,19 @@ namespace morvel::platform {
 /// A loaded sound; 0 is "nothing" (a missing or broken file).
 using SoundId = int;
 
+/// A channel's volume is heard as the gain volume ^ kVolumeLawExponent: halving the volume
+/// takes 3 dB off rather than 6, so a landing at a tenth of full speed is still heard, at
+/// -10 dB. The asset script that measures the mix uses the same law.
+constexpr double kVolumeLawExponent = 0.5;
+
+/// The gain a device plays volume `volume` (0 … 1) at.
+inline double heardGain(double volume) { return std::pow(std::clamp(volume, 0.0, 1.0), kVolumeLawExponent); }
+
 /// What one numbered channel holds and does, on the game's clock.
 struct ChannelState {
     SoundId sound = 0;
     std::string path;     ///< file of the sound last started on the channel
-    double volume = 1;    ///< 0 … 1
+    double volume = 1;    ///< 0 … 1, heard as heardGain(volume)
     bool playing = false; ///< started, not paused, not finished
     bool paused = false;
     int loops = 0;        ///< -1 forever, 0 once, n: n more times

@@ -1,6 +1,7 @@
 // Checks the built audio folder the way the game uses it: every file is there, decodes with
 // SDL_mixer as a sound or a stream, has the expected channels, length and level, and the
-// loops run on without a click or a gap.
+// loops run on without a click or a gap. The loudness figures of the mix are checked by
+// mix.test.mjs.
 //
 // Usage: assets_sound_test <bundle>/audio   (the build passes its own bundle's folder)
 
@@ -31,6 +32,7 @@ std::filesystem::path gAudioDir;
 constexpr int kRate = 44100;
 constexpr int kSlapNumbers[] = {1, 2, 3, 5, 6, 7, 8, 13, 14, 15, 17, 18};
 
+/// LeftOnly, RightOnly: the slap loud on that side, 12 dB under it on the other.
 enum class Layout { Mono, Stereo, LeftOnly, RightOnly };
 enum class Level { Effect, Music };
 
@@ -196,10 +198,10 @@ TEST_P(EveryFile, DecodesWithItsChannelsLengthAndLevel) {
         break;
     case Layout::LeftOnly:
         EXPECT_GT(peakL, 0.3) << e.file;
-        EXPECT_LT(peakR, 1e-4) << e.file << " should be silent on the right";
+        EXPECT_NEAR(dbfs(rmsOf(d->right) / rmsOf(d->left)), -12, 1) << e.file << " should be 12 dB quieter on the right";
         break;
     case Layout::RightOnly:
-        EXPECT_LT(peakL, 1e-4) << e.file << " should be silent on the left";
+        EXPECT_NEAR(dbfs(rmsOf(d->left) / rmsOf(d->right)), -12, 1) << e.file << " should be 12 dB quieter on the left";
         EXPECT_GT(peakR, 0.3) << e.file;
         break;
     }
@@ -207,13 +209,13 @@ TEST_P(EveryFile, DecodesWithItsChannelsLengthAndLevel) {
     const double peakDb = dbfs(std::max(peakL, peakR));
     EXPECT_LT(peakDb, -0.1) << e.file << " clips";
     if (e.level == Level::Effect) {
-        // Effects are set to -3 dBFS; lossy coding moves the peak a little either way.
-        EXPECT_GT(peakDb, -5.0) << e.file;
-        EXPECT_LT(peakDb, -1.5) << e.file;
+        // Effects are set by loudness, the shutter by its peak at -3 dBFS: none is near silent.
+        EXPECT_GT(peakDb, -20.0) << e.file;
+        EXPECT_LT(peakDb, -1.0) << e.file;
     } else {
         const double rmsDb = dbfs(std::sqrt((rmsOf(d->left) * rmsOf(d->left) + rmsOf(d->right) * rmsOf(d->right)) / 2));
-        EXPECT_GT(rmsDb, -24.0) << e.file << " is too quiet for music at about -14 LUFS";
-        EXPECT_LT(rmsDb, -10.0) << e.file << " is too loud for music at about -14 LUFS";
+        EXPECT_GT(rmsDb, -28.0) << e.file << " is too quiet for music at about -18 LUFS";
+        EXPECT_LT(rmsDb, -14.0) << e.file << " is too loud for music at about -18 LUFS";
     }
 }
 

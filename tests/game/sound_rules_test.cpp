@@ -1,6 +1,7 @@
 // The sizzle, the slaps and the landing haptics on the real game: the strip is put where a
 // sound must (or must not) start, and the game runs frame by frame on its virtual clock.
 #include "game/looks/sounds.h"
+#include "platform/null/null_audio.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +128,60 @@ TEST_F(SoundRulesTest, TheFireTruckAndTheCoinPlayOnFreeChannelsWhateverTheSwitch
     for (int c = 1; c <= platform::Audio::kReservedChannels; ++c)
         EXPECT_NE(fs::path(ctx().services.audio->channel(c).path).filename(), "truck-arrive.wav") << "never a named channel";
 }
+
+/// Two landings of the same end, one after the other: the channel keeps the louder slap
+/// while it sounds, and a quieter one goes to a free channel.
+struct SlapCutCase {
+    const char* name;
+    double firstSpeed, secondSpeed;  ///< |vy| of the landing segment, units/s
+    double msBetween;                ///< game time from the first slap to the second
+    double channelVolume;            ///< what the end's channel plays after the second slap
+    double freeChannelVolume;        ///< the second slap on a free channel; -1: none there
+};
+
+void PrintTo(const SlapCutCase& c, std::ostream* os) { *os << c.name; }
+
+class SlapCuts : public ::testing::TestWithParam<SlapCutCase> {};
+
+TEST_P(SlapCuts, AQuieterSlapNeverCutsALouderOneStillSounding) {
+    logging::setQuiet(true);
+    const SlapCutCase& c = GetParam();
+    GameContext ctx(*platform::profileByName("desktop"), MORVEL_BUNDLE_DIR, kInMemoryData, nullptr);
+    auto* audio = dynamic_cast<platform::NullAudio*>(ctx.services.audio.get());
+    ASSERT_NE(audio, nullptr);
+    for (int k : {1, 2, 3, 5, 6, 7, 8, 13, 14, 15, 17, 18})
+        audio->setLength(std::string(MORVEL_BUNDLE_DIR) + "/audio/bodyC" + std::to_string(k) + ".ogg", 200);
+    GameSounds sounds;
+    sounds.build(ctx);
+    audio->update(1000);
+    sounds.slap(ctx, 1, 0, 0, {0, c.firstSpeed}, {0, 0});
+    audio->update(1000 + c.msBetween);
+    sounds.slap(ctx, 1, 0, 0, {0, c.secondSpeed}, {0, 0});
+
+    EXPECT_TRUE(audio->isPlaying(kLeftSlapChannel));
+    EXPECT_DOUBLE_EQ(audio->volume(kLeftSlapChannel), c.channelVolume);
+    const int free = platform::Audio::kReservedChannels + 1;
+    if (c.freeChannelVolume < 0) {
+        EXPECT_FALSE(audio->isPlaying(free)) << audio->channel(free).path;
+    } else {
+        EXPECT_TRUE(audio->isPlaying(free));
+        EXPECT_NE(audio->channel(free).path.find("/audio/bodyC"), std::string::npos) << audio->channel(free).path;
+        EXPECT_DOUBLE_EQ(audio->volume(free), c.freeChannelVolume);
+        // The coin comes after it on the next free channel and is not left at the slap's volume.
+        audio->update(1000 + c.msBetween + 300);
+        sounds.coin(ctx);
+        EXPECT_EQ(fs::path(audio->channel(free).path).filename(), "coin.ogg");
+        EXPECT_EQ(audio->volume(free), 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Landings, SlapCuts,
+    ::testing::Values(SlapCutCase{"QuieterWhileTheLouderSounds", 1000, 200, 50, 1.0, 0.2},
+                      SlapCutCase{"LouderCutsTheQuieter", 200, 1000, 50, 1.0, -1},
+                      SlapCutCase{"AsLoudCutsIt", 500, 500, 50, 0.5, -1},
+                      SlapCutCase{"QuieterAfterTheLouderEnded", 1000, 200, 250, 0.2, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct HapticCase {
     const char* name;

@@ -295,7 +295,7 @@ TEST_F(DeviceAudio, ASoundHasItsLengthAndEndsByTheGameClock) {
     EXPECT_NEAR(a.durationMs(s), 500, 3);
 
     ASSERT_EQ(a.play(s, 3, 0), 3);
-    a.setVolume(3, 0.5);
+    a.setVolume(3, 0.25);
     EXPECT_EQ(Mix_Playing(3), 1);
     EXPECT_EQ(Mix_Volume(3, -1), MIX_MAX_VOLUME / 2);
     a.update(200);
@@ -337,11 +337,39 @@ TEST_F(DeviceAudio, AFadeIsMirroredOnTheDevice) {
     a.play(s, 1, -1);
     a.setVolume(1, 0);
     a.fade(1, 1, 100);
-    a.update(50);
-    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME / 2);
+    a.update(25);
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME / 2) << "a quarter of the way: volume 0.25";
     a.update(100);
     EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME);
 }
+
+struct HeardVolume {
+    double volume;
+    int mixVolume;  ///< of MIX_MAX_VOLUME (128)
+};
+
+void PrintTo(const HeardVolume& c, std::ostream* os) { *os << "volume " << c.volume << " -> " << c.mixVolume; }
+
+class HeardVolumes : public DeviceAudio, public ::testing::WithParamInterface<HeardVolume> {};
+
+// A tenth of the volume is -10 dB on the device, not -20: a soft landing's slap is heard.
+TEST_P(HeardVolumes, ASoundAndAStreamPlayTheirVolumeOnTheSquareRootLaw) {
+    const HeardVolume& c = GetParam();
+    DesktopAudio a;
+    ASSERT_TRUE(a.deviceOpen());
+    SoundId sound = a.loadSound(wav), stream = a.loadStream(wav);
+    a.play(sound, 3, -1);
+    a.play(stream, 2, -1);
+    a.setVolume(3, c.volume);
+    a.setVolume(2, c.volume);
+    EXPECT_EQ(Mix_Volume(3, -1), c.mixVolume);
+    EXPECT_EQ(Mix_VolumeMusic(-1), c.mixVolume);
+    EXPECT_DOUBLE_EQ(a.volume(3), c.volume) << "the channel keeps the volume it was given";
+}
+
+INSTANTIATE_TEST_SUITE_P(Law, HeardVolumes,
+                         ::testing::Values(HeardVolume{1, 128}, HeardVolume{0.5, 91}, HeardVolume{0.25, 64},
+                                           HeardVolume{0.1, 40}, HeardVolume{0.01, 13}, HeardVolume{0, 0}));
 
 TEST_F(DeviceAudio, DamagedAndMissingFilesGiveZeroAndNameTheFile) {
     DesktopAudio a;
@@ -368,7 +396,7 @@ TEST_F(DeviceAudio, AStreamPlaysSeeksPausesAndResumes) {
     EXPECT_NEAR(a.durationMs(s), 500, 3);
 
     ASSERT_EQ(a.play(s, 2, 0), 2);
-    a.setVolume(2, 0.25);
+    a.setVolume(2, 0.0625);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
     a.seek(2, 400);
@@ -399,7 +427,7 @@ TEST_F(DeviceAudio, TwoStreamsKeepTheirOwnStateAndTakeTurnsOnTheOneMusicStream) 
     a.seek(2, 2000);
     a.setVolume(2, 0.25);
     a.play(studio, 10, -1);
-    a.setVolume(10, 0.75);
+    a.setVolume(10, 0.5625);
     EXPECT_NEAR(Mix_MusicDuration(nullptr), 0.5, 0.01) << "the stream started last is heard";
     EXPECT_EQ(Mix_VolumeMusic(-1), 96);
     EXPECT_TRUE(a.isPlaying(2));
@@ -408,7 +436,7 @@ TEST_F(DeviceAudio, TwoStreamsKeepTheirOwnStateAndTakeTurnsOnTheOneMusicStream) 
     // Pausing the stream out of hearing leaves the heard one alone.
     a.pause(2);
     EXPECT_EQ(Mix_PausedMusic(), 0);
-    a.setVolume(2, 0.5);
+    a.setVolume(2, 0.25);
     EXPECT_EQ(Mix_VolumeMusic(-1), 96);
 
     a.resume(2);
@@ -418,7 +446,7 @@ TEST_F(DeviceAudio, TwoStreamsKeepTheirOwnStateAndTakeTurnsOnTheOneMusicStream) 
     EXPECT_LT(at, 2.5);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
     EXPECT_TRUE(a.isPlaying(10)) << "the stream put out of hearing still plays by the clock";
-    EXPECT_DOUBLE_EQ(a.volume(10), 0.75);
+    EXPECT_DOUBLE_EQ(a.volume(10), 0.5625);
 
     // A playing stream that lost the music gets it back by a resume.
     a.resume(10);

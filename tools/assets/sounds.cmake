@@ -78,4 +78,9 @@ if(MORVEL_BUILD_TESTS)
   # The MIDI writer and the tunes' notation, without rendering anything.
   add_test(NAME assets_sound_tunes
            COMMAND ${MORVEL_NODE} --test ${CMAKE_SOURCE_DIR}/tests/assets_sound/tunes.test.mjs)
+  # The mix figures of the finished folder: loudness, true peak, offset, the slaps' spread.
+  add_test(NAME assets_sound_mix
+           COMMAND ${MORVEL_NODE} --test ${CMAKE_SOURCE_DIR}/tests/assets_sound/mix.test.mjs)
+  set_tests_properties(assets_sound_mix PROPERTIES
+                       ENVIRONMENT "MORVEL_AUDIO_DIR=${MORVEL_AUDIO_DIR};MORVEL_FFMPEG=${MORVEL_FFMPEG}")
 endif()

@@ -65,9 +65,12 @@ void GameSounds::sizzleRule(GameContext& ctx) {
 void GameSounds::playSlap(GameContext& ctx, int channel, const std::vector<platform::SoundId>& from, double volume) {
     if (from.empty()) return;
     platform::SoundId s = from[static_cast<size_t>(rng_.intIn(0, static_cast<int>(from.size()) - 1))];
-    // A slap on a channel that still sounds cuts the one before: landings come in bursts.
-    ctx.services.audio->play(s, channel, 0);
-    ctx.services.audio->setVolume(channel, volume);
+    // Landings come in bursts: a slap cuts the one still sounding on its end's channel only
+    // when it is at least as loud. A quieter one takes a free channel, or is lost when none
+    // is free, so a flutter of small touches never silences the hard landing before it.
+    platform::Audio& audio = *ctx.services.audio;
+    const bool louderStillSounds = audio.isPlaying(channel) && audio.volume(channel) > volume;
+    if (int on = audio.play(s, louderStillSounds ? 0 : channel, 0)) audio.setVolume(on, volume);
 }
 
 const std::vector<platform::SoundId>& GameSounds::sideSlaps(GameContext& ctx, std::vector<platform::SoundId>& slaps,
@@ -125,12 +128,17 @@ void GameSounds::fireTruck(GameContext& ctx) {
     // Loaded the first time it plays: most runs never meet the fire truck. It is decoded
     // rather than streamed, as the music holds SDL_mixer's one stream.
     if (!truck_) truck_ = ctx.services.audio->loadSound(ctx.bundleDir + "/audio/truck-arrive.wav");
-    ctx.services.audio->play(truck_, 0, 0);
+    playOnFreeChannel(ctx, truck_);
 }
 
 void GameSounds::coin(GameContext& ctx) {
     if (!coin_) coin_ = ctx.services.audio->loadSound(ctx.bundleDir + "/" + effect("coin"));
-    ctx.services.audio->play(coin_, 0, 0);
+    playOnFreeChannel(ctx, coin_);
+}
+
+void GameSounds::playOnFreeChannel(GameContext& ctx, platform::SoundId sound) {
+    // A free channel may last have played a quiet slap at its landing's volume.
+    if (int on = ctx.services.audio->play(sound, 0, 0)) ctx.services.audio->setVolume(on, 1);
 }
 
 void GameSounds::dump(const GameContext& ctx, nlohmann::json& out) const {

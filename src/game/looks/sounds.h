@@ -57,6 +57,7 @@ public:
 
 private:
     std::string effect(const std::string& name) const;
+    void playOnFreeChannel(GameContext& ctx, platform::SoundId sound);
     void playSlap(GameContext& ctx, int channel, const std::vector<platform::SoundId>& from, double volume);
     const std::vector<platform::SoundId>& sideSlaps(GameContext& ctx, std::vector<platform::SoundId>& slaps,
                                                     const std::string& folder);

@@ -28,7 +28,7 @@ struct DeviceChannel {
     Mix_Chunk* tail = nullptr;
 };
 
-int mixVolume(double volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)); }
+int mixVolume(double volume) { return static_cast<int>(std::lround(heardGain(volume) * MIX_MAX_VOLUME)); }
 
 /// Bytes of one sample frame in the format the device was opened with; 0 without a device.
 int frameBytes(int* frequency) {

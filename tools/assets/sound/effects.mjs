@@ -15,11 +15,18 @@ export const SLAP_NUMBERS = [1, 2, 3, 5, 6, 7, 8, 13, 14, 15, 17, 18];
 export const SIZZLE_SECONDS = 3.2;
 
 // One tiny crackle: a very short noise click through a band around `freq`.
-function crackle(random, freq, length, q) {
+function crackle(random, freq, length, q, floorHz = 700) {
     return burst(random, length, 0.00005, length / 4, [
-        new Biquad('bandpass', freq, q), new Biquad('highpass', 700),
+        new Biquad('bandpass', freq, q), new Biquad('highpass', floorHz),
     ]);
 }
+
+// The hiss's level and how steeply the fine crackles' loudness falls (a higher power: fewer
+// loud ones). Against a quieter hiss the crackles stand out, as in a pan of hot fat.
+const HISS = 0.06;
+const CRACKLE_POWER = 2.6;
+const BODY_BUBBLES = 40;
+const BODY_GAIN = 1.5;
 
 // Low-frequency random wobble in [0, 1] that repeats after the loop, for the hiss's breath.
 function loopWobble(random, n, cornerHz) {
@@ -49,7 +56,7 @@ export function makeSizzle(seed = 7) {
             new Biquad('highpass', 2200), new Biquad('highpass', 2200), new Biquad('lowpass', 12000),
         ]);
         const flutter = loopWobble(random, n, 14);
-        for (let i = 0; i < n; i++) ch[i] += hiss[i] * 0.085 * (0.55 + 0.3 * breath[i] + 0.25 * flutter[i]);
+        for (let i = 0; i < n; i++) ch[i] += hiss[i] * HISS * (0.55 + 0.3 * breath[i] + 0.25 * flutter[i]);
     }
 
     const place = (sound, at, gain, pan) => {
@@ -60,12 +67,18 @@ export function makeSizzle(seed = 7) {
     // Fine crackle: hundreds per second, most faint, a few loud (a steep power law).
     for (let t = random.wait(320); t < SIZZLE_SECONDS; t += random.wait(320)) {
         const c = crackle(random, random.logRange(2500, 9000), random.range(0.0004, 0.0018), random.range(0.8, 2));
-        place(c, samples(t), 0.7 * Math.pow(random.next(), 3.2), random.range(0.15, 0.85));
+        place(c, samples(t), 0.7 * Math.pow(random.next(), CRACKLE_POWER), random.range(0.15, 0.85));
     }
     // Bubbles bursting in the fat: lower, ringing pops.
     for (let t = random.wait(28); t < SIZZLE_SECONDS; t += random.wait(28)) {
         const c = crackle(random, random.logRange(900, 2600), random.range(0.003, 0.008), random.range(3, 7));
         place(c, samples(t), random.range(0.25, 0.9) * Math.pow(random.next(), 1.5), random.range(0.2, 0.8));
+    }
+    // The meat's own frying: big, soft bubbles of steam under it, the body of the sound
+    // between 300 Hz and 1 kHz.
+    for (let t = random.wait(BODY_BUBBLES); t < SIZZLE_SECONDS; t += random.wait(BODY_BUBBLES)) {
+        const c = crackle(random, random.logRange(320, 950), random.range(0.006, 0.016), random.range(2, 5), 250);
+        place(c, samples(t), BODY_GAIN * random.range(0.3, 1), random.range(0.25, 0.75));
     }
     // Spits: a quick cluster of sharp crackles when a drop of water hits the fat.
     for (let t = random.wait(1.6); t < SIZZLE_SECONDS; t += random.wait(1.6)) {
@@ -79,6 +92,18 @@ export function makeSizzle(seed = 7) {
         }
     }
     return channels;
+}
+
+// Rounds off a sound's highest peaks (tanh, `drive` times into the curve at the peak): the
+// crack of a slap is a few samples high, and taking it down lets the whole slap sound louder
+// within the same peak level.
+function saturated(buffer, drive) {
+    let peak = 0;
+    for (const v of buffer) peak = Math.max(peak, Math.abs(v));
+    if (peak === 0) return buffer;
+    const norm = Math.tanh(drive);
+    for (let i = 0; i < buffer.length; i++) buffer[i] = Math.tanh((drive * buffer[i]) / peak) / norm;
+    return buffer;
 }
 
 // Parameters of the twelve slaps: each its own size of hand and meat and its own wetness.
@@ -117,9 +142,10 @@ export function makeSlap(k) {
     mixInto(out, burst(random, 0.12, 0.0004, p.smack[1], [
         new Biquad('bandpass', p.smack[0], 1.6), new Biquad('lowpass', p.bright),
     ]), start, 2.2);
-    // The flesh: a short low thump that drops in pitch.
+    // The flesh: a short thump that drops in pitch, an octave up from where the meat really
+    // thumps, since phone speakers play next to nothing below 300 Hz.
     const [f0, f1, tau] = p.body;
-    mixInto(out, dampedGlide(p.length, f0, f1, tau), start, 0.55);
+    mixInto(out, dampedGlide(p.length, 2.5 * f0, 2.5 * f1, tau), start, 0.16);
     // Squelches: little wet clicks trailing after the impact, ever fainter.
     let t = 0.006;
     for (let i = 0; i < p.wet; i++) {
@@ -140,8 +166,8 @@ export function makeSlap(k) {
     }
     mixInto(out, release, start + samples(0.01), 1);
 
-    filterBuffer(out, [new Biquad('highpass', 60)]);
-    return [fadeOut(out, Math.min(0.04, p.length * 0.3))];
+    filterBuffer(out, [new Biquad('highpass', 250), new Biquad('highpass', 250)]);
+    return [fadeOut(saturated(out, 4), Math.min(0.04, p.length * 0.3))];
 }
 
 // One mechanical click: a sharp tick, metal ringing at two pitches and a low knock.
@@ -156,10 +182,10 @@ function shutterClick(random, ring1, ring2, knock, gain) {
 }
 
 /// A camera shutter, mono: the curtain opens with a click, a short whirr, and it closes
-/// with a second, double click. About 0.25 s.
+/// with a second, double click. 0.145 s, ending as the last click dies away.
 export function makeCamera(seed = 31) {
     const random = new Random(seed);
-    const out = new Float32Array(samples(0.25));
+    const out = new Float32Array(samples(0.145));
     mixInto(out, shutterClick(random, 3100, 5400, 240, 1.0), samples(0.004));
     // The whirr of the mechanism between the clicks.
     const whirr = new Float32Array(samples(0.07));
@@ -173,7 +199,7 @@ export function makeCamera(seed = 31) {
     mixInto(out, shutterClick(random, 2700, 4800, 200, 0.9), samples(0.098));
     mixInto(out, shutterClick(random, 3400, 6100, 260, 0.6), samples(0.106));
     filterBuffer(out, [new Biquad('highpass', 90)]);
-    return [fadeOut(out, 0.05)];
+    return [fadeOut(out, 0.04)];
 }
 
 /// Length of the fire truck's arrival in seconds.

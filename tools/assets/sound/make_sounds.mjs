@@ -10,8 +10,11 @@
 //   studio  studio.mp3                      level maker's music loop
 //
 // Effects are synthesised here, written as raw floats and finished by sox (level, 16 bits,
-// panning), then encoded with oggenc, lame or ffmpeg. Effects peak at -3 dBFS; the music
-// is set to about -14 LUFS (ffmpeg's EBU R128 meter) with its peak kept under -1 dBFS.
+// panning), then encoded with oggenc, lame or ffmpeg. Levels are loudness (ffmpeg's EBU R128
+// meter, as the game plays the file: a mono file on both sides): the slaps all at one
+// momentary loudness, the truck and the coin at theirs, the music at -18 LUFS with its true
+// peak under -1 dBTP; the sizzle at the loudness that keeps the victory music's entry close
+// to play.
 //
 // Usage: node make_sounds.mjs --group NAME --out DIR --work DIR [--stamp FILE]
 //        [--sox sox] [--oggenc oggenc] [--lame lame] [--ffmpeg ffmpeg]
@@ -22,6 +25,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { RATE, interleaveF32, scaleToPeak } from './dsp.mjs';
+import { loudness } from './mix_figures.mjs';
 import { SLAP_NUMBERS, makeCamera, makeCoin, makeSizzle, makeSlap, makeTruck } from './effects.mjs';
 import { TICKS_PER_BEAT, midiFile } from './midi.mjs';
 import { kitchenTune, studioTune } from './tunes.mjs';
@@ -30,8 +34,24 @@ import { kitchenTune, studioTune } from './tunes.mjs';
 class SoundError extends Error {}
 
 const EFFECT_PEAK_DB = -3;
-const MUSIC_LUFS = -14;
-const MUSIC_PEAK_DB = -1;
+const MUSIC_LUFS = -18;
+/// Where the game first plays the victory music from, in ms.
+const MUSIC_ENTRY_MS = 2300;
+// Under the -1 dBTP ceiling with room for the mp3 encoder's overshoot.
+const MUSIC_TRUE_PEAK_DB = -1.5;
+/// Loudest 400 ms of one slap played at full volume. The shortest slaps have the highest
+/// peaks for their loudness; at this level a panned one still peaks under -1 dBTP.
+const SLAP_MOMENTARY_LUFS = -20;
+/// A panned slap: the near side louder and the far side 12 dB under it, so that it is as
+/// loud as the plain slap on both sides (near² + far² = 2).
+const PANNED_FAR_DB = -12;
+const PANNED_NEAR = Math.sqrt(2 / (1 + Math.pow(10, PANNED_FAR_DB / 10)));
+const PANNED_FAR = PANNED_NEAR * Math.pow(10, PANNED_FAR_DB / 20);
+/// The truck's and the coin's loudest 400 ms: a little over the music, far under nothing.
+const EVENT_MOMENTARY_LUFS = -17;
+/// The sizzle's loop: played at most at volume 0.5, it is the loudest of play, and the victory
+/// music (-18 LUFS) enters no more than 6 LU over it.
+const SIZZLE_LUFS = -21;
 
 function parseArgs(argv) {
     const opt = {
@@ -75,14 +95,33 @@ function finishWav(opt, channels, wav, peakDb, extra = []) {
     fs.rmSync(raw);
 }
 
+// The channels as the game plays them (a mono sound on both sides).
+function asPlayed(channels) {
+    return { left: channels[0], right: channels[channels.length > 1 ? 1 : 0] };
+}
+
+// Writes channels as a 16-bit WAV at a loudness: `measure` picks the figure of
+// mix_figures.loudness ('integrated' or 'momentary') that is set to `lufs`.
+function finishWavAtLoudness(opt, channels, wav, lufs, measure) {
+    scaleToPeak(channels, 0.9);
+    const now = loudness(opt.ffmpeg, asPlayed(channels))[measure];
+    const raw = wav.replace(/\.wav$/, '.f32');
+    fs.writeFileSync(raw, interleaveF32(channels));
+    run(opt.sox, ['-t', 'f32', '-L', '-r', String(RATE), '-c', String(channels.length), raw,
+        '-b', '16', wav, 'gain', (lufs - now).toFixed(2)]);
+    fs.rmSync(raw);
+}
+
 function oggFromWav(opt, wav, ogg) {
     fs.mkdirSync(path.dirname(ogg), { recursive: true });
     run(opt.oggenc, ['-Q', '-q', '5', '-o', ogg, wav]);
 }
 
-function effect(opt, name, channels, outputs) {
+// level: a peak in dBFS, or {lufs, measure} for a loudness.
+function effect(opt, name, channels, outputs, level = EFFECT_PEAK_DB) {
     const wav = path.join(opt.work, `${name}.wav`);
-    finishWav(opt, channels, wav, EFFECT_PEAK_DB);
+    if (typeof level === 'number') finishWav(opt, channels, wav, level);
+    else finishWavAtLoudness(opt, channels, wav, level.lufs, level.measure);
     for (const out of outputs) {
         const file = path.join(opt.out, out);
         fs.mkdirSync(path.dirname(file), { recursive: true });
@@ -100,16 +139,17 @@ function effect(opt, name, channels, outputs) {
 function makeSlaps(opt) {
     for (const k of SLAP_NUMBERS) {
         const wav = path.join(opt.work, `bodyC${k}.wav`);
-        finishWav(opt, makeSlap(k), wav, EFFECT_PEAK_DB);
+        finishWavAtLoudness(opt, makeSlap(k), wav, SLAP_MOMENTARY_LUFS, 'momentary');
         oggFromWav(opt, wav, path.join(opt.out, `bodyC${k}.ogg`));
-        // One side silent: the game plays these for the object on that side of the stage.
-        for (const [side, remix] of [['left', ['1', '0']], ['right', ['0', '1']]]) {
+        // The game plays these for the object on that side of the stage.
+        const near = `1v${PANNED_NEAR.toFixed(4)}`, far = `1v${PANNED_FAR.toFixed(4)}`;
+        for (const [side, remix] of [['left', [near, far]], ['right', [far, near]]]) {
             const sided = path.join(opt.work, `bodyC${k}-${side}.wav`);
             run(opt.sox, [wav, sided, 'remix', ...remix]);
             oggFromWav(opt, sided, path.join(opt.out, side, `bodyC${k}.ogg`));
         }
     }
-    console.log(`make_sounds: ${SLAP_NUMBERS.length} slaps, plain, left and right`);
+    console.log(`make_sounds: ${SLAP_NUMBERS.length} slaps at ${SLAP_MOMENTARY_LUFS} LUFS momentary, plain, left and right`);
 }
 
 // A song repeated three times, so the middle repetition starts with the echoes and held notes
@@ -120,13 +160,6 @@ function loopedMidi(song, repeats) {
         ...p,
         notes: Array.from({ length: repeats }, (_, r) => p.notes.map((n) => ({ ...n, tick: n.tick + r * beats }))).flat(),
     })));
-}
-
-function integratedLoudness(opt, wav) {
-    const r = run(opt.ffmpeg, ['-hide_banner', '-nostats', '-i', wav, '-filter_complex', 'ebur128', '-f', 'null', '-']);
-    const matches = [...r.stderr.matchAll(/I:\s+(-?[\d.]+) LUFS/g)];
-    if (!matches.length) throw new SoundError(`no loudness reading for ${wav}`);
-    return Number(matches[matches.length - 1][1]);
 }
 
 function readF32(file) {
@@ -147,14 +180,18 @@ function compressed(opt, raw) {
     const levelled = raw.replace(/\.f32$/, '-levelled.f32');
     fs.writeFileSync(raw, Buffer.from(render.buffer, render.byteOffset, render.byteLength));
     const format = ['-t', 'f32', '-L', '-r', String(RATE), '-c', '2'];
-    run(opt.sox, [...format, raw, ...format, levelled, 'compand', '0.003,0.15', '6:-70,-70,-16,-16,0,-8', '0', '-16', '0.003']);
+    // Some of the soundfont's samples carry an offset: a 20 Hz high-pass first keeps the
+    // music centred on zero in every second.
+    run(opt.sox, [...format, raw, ...format, levelled, 'highpass', '20', 'highpass', '20',
+        'compand', '0.003,0.15', '6:-70,-70,-16,-16,0,-8', '0', '-16', '0.003']);
     const out = readF32(levelled);
     fs.rmSync(raw);
     fs.rmSync(levelled);
     return out;
 }
 
-function music(opt, name, song) {
+// entryMs: where the game first plays the loop from.
+function music(opt, name, song, entryMs) {
     if (!fs.existsSync(opt.soundfont)) {
         throw new SoundError(`soundfont ${opt.soundfont} is missing (Debian package fluid-soundfont-gm)`);
     }
@@ -173,15 +210,18 @@ function music(opt, name, song) {
     const all = compressed(opt, raw);
     if (all.length < 2 * (2 * frames + RATE)) throw new SoundError(`${name}: the render stops before its third repetition`);
 
-    // Keep the second repetition; the third, which follows it in the render, shows how well it
-    // matches what comes after the loop's end.
+    // Keep one repetition, turned so that the tune's first bar starts where the game first
+    // plays the loop from (a level's first victory); the file opens with the tune's last
+    // seconds. What follows it in the render shows how well it matches what comes after the
+    // loop's end.
+    const lead = Math.round((entryMs / 1000) * RATE);
     const channels = [new Float32Array(frames), new Float32Array(frames)];
     let mismatch = 0;
     for (let i = 0; i < frames; i++) {
         for (let c = 0; c < 2; c++) {
-            const v = all[2 * (frames + i) + c];
+            const v = all[2 * (frames - lead + i) + c];
             channels[c][i] = v;
-            if (i < RATE) mismatch = Math.max(mismatch, Math.abs(all[2 * (2 * frames + i) + c] - v));
+            if (i < RATE) mismatch = Math.max(mismatch, Math.abs(all[2 * (2 * frames - lead + i) + c] - v));
         }
     }
     const loop = path.join(opt.work, `${name}-loop.wav`);
@@ -189,29 +229,27 @@ function music(opt, name, song) {
     run(opt.sox, ['-t', 'f32', '-L', '-r', String(RATE), '-c', '2', raw, '-e', 'floating-point', '-b', '32', loop]);
     fs.rmSync(raw);
 
-    const lufs = integratedLoudness(opt, loop);
-    let peak = 0;
-    for (const ch of channels) for (const v of ch) peak = Math.max(peak, Math.abs(v));
-    const peakDb = 20 * Math.log10(Math.max(peak, 1e-9));
-    const gain = Math.min(MUSIC_LUFS - lufs, MUSIC_PEAK_DB - peakDb);
+    const { integrated: lufs, truePeak: peakDb } = loudness(opt.ffmpeg, asPlayed(channels));
+    const gain = Math.min(MUSIC_LUFS - lufs, MUSIC_TRUE_PEAK_DB - peakDb);
     const wav = path.join(opt.work, `${name}.wav`);
     run(opt.sox, [loop, '-b', '16', wav, 'gain', gain.toFixed(2)]);
     fs.rmSync(loop);
     const mp3 = path.join(opt.out, `${name}.mp3`);
     run(opt.lame, ['--quiet', '-V', '2', wav, mp3]);
     const seam = 20 * Math.log10(Math.max(mismatch, 1e-9));
-    console.log(`make_sounds: ${name}.mp3 (${seconds} s, ${(lufs + gain).toFixed(1)} LUFS, peak ${(peakDb + gain).toFixed(1)} dBFS, ` +
+    console.log(`make_sounds: ${name}.mp3 (${seconds} s, ${(lufs + gain).toFixed(1)} LUFS, true peak ${(peakDb + gain).toFixed(1)} dBTP, ` +
                 `repeat mismatch ${seam.toFixed(0)} dBFS)`);
 }
 
 const GROUPS = {
-    sizzle: (opt) => effect(opt, 'sizzle', makeSizzle(), ['sizzle.ogg']),
+    sizzle: (opt) => effect(opt, 'sizzle', makeSizzle(), ['sizzle.ogg'], { lufs: SIZZLE_LUFS, measure: 'integrated' }),
     slaps: makeSlaps,
     camera: (opt) => effect(opt, 'camera', makeCamera(), ['camera.ogg']),
-    truck: (opt) => effect(opt, 'truck-arrive', makeTruck(), ['truck-arrive.wav']),
-    coin: (opt) => effect(opt, 'coin', makeCoin(), ['coin.ogg', 'coin.m4a']),
-    music: (opt) => music(opt, 'music', kitchenTune()),
-    studio: (opt) => music(opt, 'studio', studioTune()),
+    truck: (opt) => effect(opt, 'truck-arrive', makeTruck(), ['truck-arrive.wav'],
+        { lufs: EVENT_MOMENTARY_LUFS, measure: 'momentary' }),
+    coin: (opt) => effect(opt, 'coin', makeCoin(), ['coin.ogg', 'coin.m4a'], { lufs: EVENT_MOMENTARY_LUFS, measure: 'momentary' }),
+    music: (opt) => music(opt, 'music', kitchenTune(), MUSIC_ENTRY_MS),
+    studio: (opt) => music(opt, 'studio', studioTune(), 0),
 };
 
 function main() {
