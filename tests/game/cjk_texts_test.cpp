@@ -13,6 +13,7 @@
 #include "game/play/title/title_card_layout.h"
 #include "game/play/victory/victory_screen.h"
 #include "game/startup/record_patches.h"
+#include "game/startup/saved_state.h"
 #include "render/font_cache.h"
 
 namespace morvel::game {
@@ -69,33 +70,68 @@ private:
     std::unordered_map<std::string, double> widths_;
 };
 
+/// The card of one play position with one strip, laid out for the narrowest screen.
+TitleCardLayout cardAt(const Localised& l, LineMeasure& measure, int position, const std::string& strip) {
+    const int id = l.catalogue.levelIdAt(position);
+    TitleCardInput in;
+    in.record = l.catalogue.record(id);
+    in.position = position;
+    in.isCatalogueBonus = in.record->isBonus;
+    in.systemLanguage = l.texts.language;
+    in.morvelMod = strip;
+    in.contentWidth = 384;
+    in.titleLineScale = l.texts.titleLineScale;
+    in.measureLine = std::ref(measure);
+    return layoutTitleCard(in, l.texts);
+}
+
+/// Whether `words` stand whole on one of the card's lines; `drawn` gets the lines for the message.
+bool onOneLine(const TitleCardLayout& card, const std::string& words, std::string& drawn) {
+    bool whole = false;
+    drawn.clear();
+    for (int i = 0; i < card.usedLines; ++i) {
+        const std::string& line = card.lines[static_cast<size_t>(i)];
+        whole = whole || line.find(words) != std::string::npos;
+        drawn += (i ? " / " : "") + line;
+    }
+    return whole;
+}
+
 TEST(CjkTexts, AJapaneseCardKeepsEveryLevelNameWholeOnOneLine) {
     Localised ja = localised("ja");
     LineMeasure measure(ja.texts);
     ASSERT_GT(measure("モーベル"), 0) << "the Japanese line font did not open";
     for (int position = 1; position <= ja.catalogue.playOrderLength(); ++position) {
         const int id = ja.catalogue.levelIdAt(position);
-        const LevelRecord* rec = ja.catalogue.record(id);
-        ASSERT_NE(rec, nullptr) << position;
+        ASSERT_NE(ja.catalogue.record(id), nullptr) << position;
         if (id == ja.catalogue.billLevel) continue;
-        TitleCardInput in;
-        in.record = rec;
-        in.position = position;
-        in.isCatalogueBonus = rec->isBonus;
-        in.systemLanguage = "ja";
-        in.contentWidth = 384;
-        in.titleLineScale = ja.texts.titleLineScale;
-        in.measureLine = std::ref(measure);
-        const TitleCardLayout out = layoutTitleCard(in, ja.texts);
-        const std::string name = shownName(rec->nameLine.name);
-        bool whole = false;
+        const std::string name = shownName(ja.catalogue.record(id)->nameLine.name);
         std::string drawn;
-        for (int i = 0; i < out.usedLines; ++i) {
-            const std::string& line = out.lines[static_cast<size_t>(i)];
-            whole = whole || line.find(name) != std::string::npos;
-            drawn += (i ? " / " : "") + line;
+        EXPECT_TRUE(onOneLine(cardAt(ja, measure, position, "morvel"), name, drawn))
+            << "#" << position << " (level " << id << ") splits \"" << name << "\": " << drawn;
+    }
+}
+
+TEST(CjkTexts, AChineseCardKeepsThePhraseAndTheNameWholeWithEveryStrip) {
+    Localised zh = localised("zh");
+    LineMeasure measure(zh.texts);
+    ASSERT_GT(measure("莫维尔"), 0) << "the Chinese line font did not open";
+    for (const auto& [strip, shopName] : zh.texts.shopTranslation) {
+        if (!isStripVariant(strip)) continue;
+        for (int position = 1; position <= zh.catalogue.playOrderLength(); ++position) {
+            const int id = zh.catalogue.levelIdAt(position);
+            const LevelRecord* rec = zh.catalogue.record(id);
+            ASSERT_NE(rec, nullptr) << position;
+            if (id == zh.catalogue.billLevel || rec->isBonus) continue;
+            const bool in = placementOf(*rec) == Placement::In;
+            const std::string phrase = strip == "morvel" ? zh.texts.menuText(in ? 2 : 1)
+                                                         : changeMorvelForOtherWord(zh.texts, zh.texts.menuText(in ? 2 : 1), shopName);
+            const TitleCardLayout card = cardAt(zh, measure, position, strip);
+            std::string drawn;
+            for (const std::string& words : {phrase, shownName(rec->nameLine.name)})
+                EXPECT_TRUE(onOneLine(card, words, drawn))
+                    << strip << " #" << position << " (level " << id << ") splits \"" << words << "\": " << drawn;
         }
-        EXPECT_TRUE(whole) << "#" << position << " (level " << id << ") splits \"" << name << "\": " << drawn;
     }
 }
 
