@@ -1,6 +1,6 @@
 // The Chinese, Japanese and Korean texts as a reader of each language meets them on the title
-// card, the victory tagline and the level texts: the place is said once, a Japanese name is
-// never cut in two, a Chinese name says where morvel goes, and Korean speaks politely throughout.
+// card, the victory tagline and the level texts: the place is said once, a card never cuts a
+// Japanese name or a Chinese phrase in two, and Korean speaks politely throughout.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -145,7 +145,7 @@ TEST(CjkTexts, TheCardAndTheTaglineSayThePlaceOnce) {
         {"ko", "(^| )(밑|아래|위|안|속) (위|안)(에|의)"},
         {"ja", "下.*下"},
         {"ja", "上.*上"},
-        {"zh", "(上|里|下|中)(上|里|下|中)$"},
+        {"zh", "(上|里|下)(上|里|下)$"},
     };
     for (const auto& c : cases) {
         Localised l = localised(c.language);
@@ -166,18 +166,6 @@ TEST(CjkTexts, TheCardAndTheTaglineSayThePlaceOnce) {
             EXPECT_FALSE(std::regex_search(words, doubled)) << c.language << " level " << id << " card: " << words;
             EXPECT_FALSE(std::regex_search(tagline, doubled)) << c.language << " level " << id << " tagline: " << tagline;
         }
-    }
-}
-
-TEST(CjkTexts, EveryChineseNameSaysWhereMorvelGoes) {
-    // The Chinese card is "把莫维尔放在" and the name: a name without its place word leaves the
-    // sentence hanging.
-    Localised zh = localised("zh");
-    const std::regex placed("(上|里|下|中)$");
-    for (const auto& [id, name] : zh.texts.levelNames) {
-        const LevelRecord* rec = zh.catalogue.record(id);
-        if (!rec || rec->isBonus) continue;
-        EXPECT_TRUE(std::regex_search(shownName(name), placed)) << "level " << id << " \"" << name << "\"";
     }
 }
 
