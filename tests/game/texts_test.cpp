@@ -142,7 +142,11 @@ TEST(TextsWordSwap, VariantWordReplacesTheItemWordInEveryLanguage) {
         {"en", "Put morvel on", "pancake", "Put pancake on"},
         {"en", "Morvel on", "pancake", "Pancake on"},
         {"en", "Morvel, morvel, Morvel", "pancake", "Morvel, pancake, Morvel"},
-        {"en", "Morvel and Morvel", "old morvel", "Old morvel and Old morvel"},
+        // Only an opening item word gives the word a capital; inside the phrase the word
+        // keeps its article and case as the card form spells them.
+        {"en", "Morvel and Morvel", "old morvel", "Old morvel and old morvel"},
+        {"de", "Park Morvel auf", "den linken Arm", "Park den linken Arm auf"},
+        {"fr", "Cale Morvel sur", "le gant chirurgical", "Cale le gant chirurgical sur"},
         {"en", "Put nothing on", "pancake", "Put nothing on"},
         {"fr", "Morvel sur", "œuf", "Œuf sur"},
         {"es", "Morvel sobre", "ñoqui", "Ñoqui sobre"},

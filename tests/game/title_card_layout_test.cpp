@@ -1,4 +1,4 @@
-// Title card wording and line breaking, on English, Chinese and Korean tables.
+// Title card wording and line breaking, on the languages' own tables.
 #include <gtest/gtest.h>
 
 #include "base/log.h"
@@ -231,3 +231,44 @@ TEST_F(TitleCardLayoutTest, ALineTooWideForTheScreenBreaksAtAWordOrShrinks) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The card's lines joined by blanks: what a player reads, whatever the breaks.
+std::string cardWording(const TitleCardLayout& out) {
+    std::string text;
+    for (int i = 0; i < out.usedLines; ++i)
+        if (const std::string& line = out.lines[static_cast<size_t>(i)]; !line.empty()) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+}  // namespace
+
+TEST_F(TitleCardLayoutTest, AVariantGoesOnTheCardWithTheArticleAndCaseItsPhraseNeeds) {
+    const struct {
+        const char* language;
+        const char* variant;
+        const char* name;
+        const char* card;
+    } cases[] = {
+        {"de", "arm", "dem-Pfannkuchen", "Park den linken Arm auf dem Pfannkuchen."},
+        {"de", "lotr", "dem-Pfannkuchen", "Park den Einen Ring auf dem Pfannkuchen."},
+        {"fr", "latex", "la pizza", "Cale le gant chirurgical sur la pizza."},
+        {"fr", "rainbow", "la pizza", "Cale l'arc-en-ciel sur la pizza."},
+        {"es", "sausage", "la pizza", "Pon la salchicha en la pizza."},
+        {"ru", "sausage", "пицце", "Удержи сосиску на пицце."},
+        {"ru", "rainbow", "пицце", "Удержи радугу на пицце."},
+        {"ru", "arm", "пицце", "Удержи левую руку на пицце."},
+        {"ru", "money", "пицце", "Удержи пачку денег на пицце."},
+        {"en", "sausage", "Pizza", "Put frankfurter on Pizza."},
+    };
+    for (const auto& c : cases) {
+        auto t = texts(c.language);
+        auto rec = record(c.name);
+        auto in = input(rec, c.language);
+        in.morvelMod = c.variant;
+        // Wide enough that nothing is shortened: only the wording is under test.
+        in.measureLine = [](const std::string& s) { return 2.0 * static_cast<double>(s.size()); };
+        EXPECT_EQ(cardWording(layoutTitleCard(in, t)), c.card) << c.language << " " << c.variant;
+    }
+}

@@ -150,6 +150,7 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = overlayList(from, "userLevelTextData", out.userLevelTextData) && clean;
     clean = overlayGroups(from, "studioTexts", out.studioTexts) && clean;
     clean = overlayMap(from, "shopTranslation", out.shopTranslation) && clean;
+    clean = overlayMap(from, "cardTranslation", out.cardTranslation) && clean;
     clean = replaceList(from, "morvelCarrotData", out.morvelCarrotData) && clean;
     // A language without under words leaves the table out: its under-levels say "on".
     if (!isBase && !from.contains("morvelUnderData")) out.morvelUnderData.clear();
@@ -244,6 +245,11 @@ const std::string& Texts::shopName(const std::string& key) const {
     return it == shopTranslation.end() ? key : it->second;
 }
 
+const std::string& Texts::cardName(const std::string& key) const {
+    auto it = cardTranslation.find(key);
+    return it == cardTranslation.end() ? shopName(key) : it->second;
+}
+
 const std::string& Texts::levelName(int levelId, const std::string& englishName) const {
     auto it = levelNames.find(levelId);
     return it == levelNames.end() ? englishName : it->second;
@@ -318,15 +324,15 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
 }
 
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word) {
-    if (isTransliteratingLanguage(texts.language)) {
-        if (texts.itemWord.empty()) return text;
-        // A phrase that opens with the item word ("Морвел на") opens a sentence with it.
-        const bool opens = text.compare(0, texts.itemWord.size(), texts.itemWord) == 0;
-        std::string swapped = replaceAll(text, texts.itemWord, word);
-        return opens ? capitalizeFirst(swapped) : swapped;
-    }
-    if (text.find("morvel") != std::string::npos) return replaceAll(text, "morvel", word);
-    return replaceAll(text, "Morvel", capitalizeFirst(word));
+    std::string item = texts.itemWord;
+    if (!isTransliteratingLanguage(texts.language))
+        item = text.find("morvel") != std::string::npos ? "morvel" : "Morvel";
+    if (item.empty()) return text;
+    // A phrase that opens with the item word opens a sentence with the new word; inside a
+    // phrase the word keeps its own spelling ("Cale le gant chirurgical sur").
+    const bool opens = text.compare(0, item.size(), item) == 0;
+    std::string swapped = replaceAll(text, item, word);
+    return opens ? capitalizeFirst(swapped) : swapped;
 }
 
 std::string veganizeText(const Texts& texts, const std::string& text) {

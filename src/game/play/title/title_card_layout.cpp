@@ -184,8 +184,8 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
     bool rebreak = isJapanese(lang);
     std::string variantWord;
     if (!in.morvelIsVegan && in.morvelMod != "morvel") {
-        auto it = texts.shopTranslation.find(in.morvelMod);
-        variantWord = it != texts.shopTranslation.end() ? it->second : in.morvelMod;
+        // The card's phrase may need the name with its article or in another case.
+        variantWord = texts.cardName(in.morvelMod);
         first = changeMorvelForOtherWord(texts, first, variantWord);
         rebreak = true;
     }
