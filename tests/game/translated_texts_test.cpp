@@ -154,3 +154,30 @@ TEST_F(TranslatedTexts, EveryCardAndTaglineIsInTheLanguageDrawableAndOnTheNarrow
 
 }  // namespace
 }  // namespace morvel::game
+
+namespace morvel::game {
+namespace {
+
+TEST_F(TranslatedTexts, TheBuzzersLabelsStandSideBySideAtTheirFullSizeOnTheNarrowestScreen) {
+    for (const char* lang : {"en", "de", "es", "zh", "fr", "ru", "ko", "ja"}) {
+        auto started = fixtures::startedGame("iphone", MORVEL_BUNDLE_DIR, kInMemoryData, lang);
+        GameContext& ctx = started->context();
+        ctx.play.currentLevelIndex = ctx.catalogue.positionOf(kBuzzerLevel);
+        started->loadHack();
+        std::vector<const scene::TextNode*> labels;
+        for (const auto& node : started->level().levelTexts)
+            if (const auto* text = dynamic_cast<const scene::TextNode*>(node.get()); text && text->visible) labels.push_back(text);
+        ASSERT_EQ(labels.size(), 2u) << lang;
+        for (const auto* label : labels) {
+            const scene::Rect r = label->contentBounds();
+            EXPECT_DOUBLE_EQ(label->xScale, 0.5) << lang << " \"" << label->text << "\" shrunk to fit";
+            EXPECT_GE(r.xMin, 0) << lang << " \"" << label->text << "\"";
+            EXPECT_LE(r.xMax, kNarrowWidth) << lang << " \"" << label->text << "\"";
+        }
+        EXPECT_LT(labels[0]->contentBounds().xMax, labels[1]->contentBounds().xMin)
+            << lang << ": \"" << labels[0]->text << "\" runs into \"" << labels[1]->text << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace morvel::game

@@ -57,9 +57,11 @@ TextStyle styleNamed(const std::string& style, const Texts& t) {
         s.color = Color(0, 0, 0, 0.8f);
         s.rotation = 90;
     } else if (style == "buzzer") {
+        // Two labels side by side over their buttons, the right one near the screen's edge:
+        // each gets 100 units.
         s.font = t.systemBoldFont;
         s.size = 24;
-        s.box = 300;
+        s.box = 200;
         s.align = render::TextAlign::Center;
         s.anchorX = 0.5;
     } else if (style == "right") {
