@@ -625,6 +625,8 @@ std::vector<std::string> everyText(const Texts& t) {
         all.insert(all.end(), table->begin(), table->end());
     for (const auto& group : t.studioTexts) all.insert(all.end(), group.begin(), group.end());
     for (const auto& [key, name] : t.shopTranslation) all.push_back(name);
+    for (const auto& [key, name] : t.cardTranslation) all.push_back(name);
+    for (const auto& [key, joined] : t.joinedWords) all.push_back(joined);
     for (const auto& [id, name] : t.levelNames) all.push_back(name);
     for (const auto* s : {&t.skipLabel, &t.cancelLabel, &t.leaderboardLabel, &t.loadingText, &t.putMorvelOnEnd,
                           &t.putMorvelInEnd, &t.itemWord})
@@ -700,8 +702,14 @@ TEST(TextsSkipLine, EachLanguageNamesTheLevelTheWayItsPhraseNeeds) {
         {"de", 235, "", "um das Level mit der fliegenden Untertasse zu überspringen"},
         {"de", 9, "", "um das Level mit dem Pfannkuchen zu überspringen"},
         {"es", 9, "", "para saltarte el panqueque"},
-        {"fr", 9, "", "pour passer le pancake"},
+        {"de", 6, "", "um das Level mit der Wassermelone zu überspringen"},
+        // French says which level, with "de le" and "de les" joined.
+        {"fr", 9, "", "pour passer le niveau du pancake"},
+        {"fr", 6, "", "pour passer le niveau de la pastèque"},
+        {"fr", 16, "", "pour passer le niveau de l'ananas"},
+        {"fr", 104, "", "pour passer le niveau des réseaux sociaux"},
         {"ru", 9, "", "чтобы не застревать на блине"},
+        {"ru", 104, "", "чтобы не застревать в соцсетях"},
         {"zh", 235, "", "跳过飞碟的关卡"},
         {"zh", 9, "", "跳过松饼的关卡"},
         {"ko", 9, "", "팬케이크 레벨 건너뛰기"},

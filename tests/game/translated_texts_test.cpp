@@ -181,3 +181,55 @@ TEST_F(TranslatedTexts, TheBuzzersLabelsStandSideBySideAtTheirFullSizeOnTheNarro
 
 }  // namespace
 }  // namespace morvel::game
+
+namespace morvel::game {
+namespace {
+
+/// The card's lines joined by blanks, empty lines left out.
+std::string cardWording(const TitleCardLayout& card) {
+    std::string text;
+    for (int i = 0; i < card.usedLines; ++i)
+        if (const std::string& line = card.lines[static_cast<size_t>(i)]; !line.empty()) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+TEST_F(TranslatedTexts, CardAndTaglineReadAsTheLanguageWritesThem) {
+    const struct {
+        const char* language;
+        int levelId;
+        const char* card;
+        const char* tagline;
+    } cases[] = {
+        // "in dem" is "im"; the phrase gives its "in" to the name.
+        {"de", 17, "Park Morvel im Korb.", "Morvel im Korb"},
+        {"de", 7, "Park Morvel in der Badewanne.", "Morvel in der Badewanne"},
+        {"de", 324, "Park Morvel auf dem Waschbären.", "Morvel auf dem Waschbären"},
+        {"ru", 104, "Удержи Морвел в соцсетях.", "Морвел в соцсетях"},
+        {"ru", 336, "Удержи Морвел на навесном замке.", "Морвел на навесном замке"},
+        // A hyphen of the word itself stays; the catalogue's "-" only breaks the line.
+        {"fr", 184, "Cale Morvel sur le cerf\u2010volant.", "Morvel sur le cerf\u2010volant"},
+        {"fr", 15, "Cale Morvel sur le chapeau haut\u2010de\u2010forme.", "Morvel sur le chapeau haut\u2010de\u2010forme"},
+        {"es", 187, "Pon morvel en el balón de fútbol.", "Morvel sobre el balón de fútbol"},
+    };
+    const std::string dataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
+    for (const auto& c : cases) {
+        Texts texts;
+        ASSERT_TRUE(loadTexts(dataDir, c.language, texts)) << c.language;
+        Catalogue catalogue;
+        ASSERT_TRUE(loadCatalogue(dataDir, {}, catalogue));
+        applyLevelTexts(texts, catalogue);
+        const LevelRecord* rec = catalogue.record(c.levelId);
+        ASSERT_NE(rec, nullptr) << c.levelId;
+        TitleCardInput in;
+        in.record = rec;
+        in.position = catalogue.positionOf(c.levelId);
+        in.systemLanguage = c.language;
+        in.measureLine = [](const std::string& s) { return 2.0 * static_cast<double>(s.size()); };
+        in.measureHeadline = in.measureLine;
+        EXPECT_EQ(cardWording(layoutTitleCard(in, texts)), c.card) << c.language << " " << c.levelId;
+        EXPECT_EQ(victoryTagline(texts, *rec), c.tagline) << c.language << " " << c.levelId;
+    }
+}
+
+}  // namespace
+}  // namespace morvel::game

@@ -151,6 +151,7 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = overlayGroups(from, "studioTexts", out.studioTexts) && clean;
     clean = overlayMap(from, "shopTranslation", out.shopTranslation) && clean;
     clean = overlayMap(from, "cardTranslation", out.cardTranslation) && clean;
+    clean = overlayMap(from, "joinedWords", out.joinedWords) && clean;
     clean = replaceList(from, "morvelCarrotData", out.morvelCarrotData) && clean;
     // A language without under words leaves the table out: its under-levels say "on".
     if (!isBase && !from.contains("morvelUnderData")) out.morvelUnderData.clear();
@@ -335,6 +336,23 @@ std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text
     return opens ? capitalizeFirst(swapped) : swapped;
 }
 
+void joinPhraseAndName(const Texts& texts, std::string& phrase, std::string& name) {
+    if (texts.joinedWords.empty()) return;
+    const size_t phraseEnd = phrase.find_last_not_of(' ');
+    if (phraseEnd == std::string::npos) return;
+    const size_t lastWord = phrase.find_last_of(' ', phraseEnd);
+    const size_t nameStart = name.find_first_not_of(" -");
+    if (nameStart == std::string::npos) return;
+    const size_t firstWordEnd = std::min(name.find_first_of(" -", nameStart), name.size());
+    const size_t wordStart = lastWord == std::string::npos ? 0 : lastWord + 1;
+    const std::string key = phrase.substr(wordStart, phraseEnd + 1 - wordStart) + " " +
+                            name.substr(nameStart, firstWordEnd - nameStart);
+    auto it = texts.joinedWords.find(key);
+    if (it == texts.joinedWords.end()) return;
+    phrase = phrase.substr(0, lastWord == std::string::npos ? 0 : phrase.find_last_not_of(' ', lastWord) + 1);
+    name = name.substr(0, nameStart) + it->second + name.substr(firstWordEnd);
+}
+
 std::string veganizeText(const Texts& texts, const std::string& text) {
     std::string result = text;
     if (texts.morvelCarrotData.size() >= 2)
@@ -372,8 +390,10 @@ std::string skipOfferLine(const Texts& texts, const std::string& levelName) {
                 break;
             }
     const std::string joiner = chinese || texts.language == "ja" ? "" : " ";
+    std::string phrase = trimmed(texts.menuText(6));
+    joinPhraseAndName(texts, phrase, name);
     std::string line;
-    for (const std::string& piece : {trimmed(texts.menuText(6)), name, trimmed(texts.menuText(7))})
+    for (const std::string& piece : {phrase, name, trimmed(texts.menuText(7))})
         if (!piece.empty()) line += (line.empty() ? "" : joiner) + piece;
     return line;
 }

@@ -47,6 +47,9 @@ struct Texts {
     /// with the article or in the case the phrase asks for ("den linken Arm", "le gant
     /// chirurgical", "сосиску"). A name the table lacks is the shop's.
     std::map<std::string, std::string> cardTranslation;
+    /// A phrase's last word and a name's first word that the language writes another way
+    /// together: "in dem" → "im" (German), "на соцсетях" → "в соцсетях" (Russian).
+    std::map<std::string, std::string> joinedWords;
 
     std::string skipLabel;    ///< skip offer line 1 ("Tap here")
     std::string cancelLabel;  ///< the more menu's cancel button
@@ -123,6 +126,12 @@ bool loadTexts(const std::string& dataDir, const std::string& systemLanguage, Te
 /// on" → "Pancake on", "Park Morvel auf" → "Park den linken Arm auf"). Unchanged when
 /// nothing matches.
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word);
+
+/// A phrase and the level name that follows it, with the language's `joinedWords` applied
+/// where the phrase's last word meets the name's first word (a name in the catalogue's
+/// notation: its first word ends at a blank or a "-"). The phrase loses that word and the
+/// name starts with the joined form; both stay as they are when nothing matches.
+void joinPhraseAndName(const Texts& texts, std::string& phrase, std::string& name);
 
 /// Replaces every occurrence of `morvelCarrotData` entry 1 by entry 2, then (when the
 /// table has them) entry 3 by entry 4.

@@ -195,6 +195,7 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
     // Japanese ends a sentence with its own full stop.
     const std::string stop = isJapanese(lang) ? "\xE3\x80\x82" : ".";
 
+    if (!in.isCatalogueBonus && !in.userNamePicture && !in.isUserLevel) joinPhraseAndName(texts, first, name);
     if (in.isCatalogueBonus) {
         first = name;
         name.clear();

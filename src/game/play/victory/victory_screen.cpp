@@ -26,9 +26,9 @@ std::string victoryTagline(const Texts& texts, const LevelRecord& rec) {
     if (texts.language == "ko") return name + " " + texts.menuText(isIn ? 4 : 3);
     // Chinese and Japanese write the phrase and the name without a blank between them.
     const std::string joiner = texts.language == "zh" || texts.language == "ja" ? "" : " ";
-    if (isIn) return texts.menuText(4) + joiner + name;
-    if (under) return texts.morvelUnder(2) + joiner + name;
-    return texts.menuText(3) + joiner + name;
+    std::string phrase = isIn ? texts.menuText(4) : under ? texts.morvelUnder(2) : texts.menuText(3);
+    joinPhraseAndName(texts, phrase, name);
+    return phrase.empty() ? name : phrase + joiner + name;
 }
 
 void VictoryScreen::build(GameContext& ctx) {
