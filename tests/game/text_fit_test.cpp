@@ -104,7 +104,7 @@ TEST_F(TextFit, EveryTitleCardOfEveryLanguageStaysOnTheNarrowestScreen) {
                     const double right = out.linesX + line(text) * out.lineScales[static_cast<size_t>(i)];
                     EXPECT_LE(right, kNarrowWidth) << where << " line " << i + 1 << " \"" << text << "\" ends "
                                                    << right - kNarrowWidth << " past the edge";
-                    if (std::string(lang) == "ja" && !text.empty()) {
+                    if ((std::string(lang) == "ja" || std::string(lang) == "zh") && !text.empty()) {
                         EXPECT_EQ(kNoJapaneseLineStart.find(utf8Decode(text).front()), std::u32string::npos)
                             << where << " line " << i + 1 << " \"" << text << "\" starts with a mark that may not";
                     }

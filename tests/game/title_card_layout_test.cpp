@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "base/utf8.h"
+
+#include <cctype>
 #include "game/catalogue/texts.h"
 #include "game/play/title/title_card_layout.h"
 
@@ -270,5 +273,26 @@ TEST_F(TitleCardLayoutTest, AVariantGoesOnTheCardWithTheArticleAndCaseItsPhraseN
         // Wide enough that nothing is shortened: only the wording is under test.
         in.measureLine = [](const std::string& s) { return 2.0 * static_cast<double>(s.size()); };
         EXPECT_EQ(cardWording(layoutTitleCard(in, t)), c.card) << c.language << " " << c.variant;
+    }
+}
+
+TEST_F(TitleCardLayoutTest, JapaneseLinesBreakBetweenWordsNeverInsideAKatakanaWord) {
+    auto t = texts("ja");
+    for (const char* name : {"フォーチュンクッキー", "スイカとフォーチュンクッキー", "CDプレーヤー"}) {
+        auto rec = record(name);
+        auto in = input(rec, "ja");
+        // 50 units a character: about twelve characters a line.
+        in.measureLine = [](const std::string& s) { return 50.0 * static_cast<double>(morvel::utf8Length(s)); };
+        const auto out = layoutTitleCard(in, t);
+        for (int i = 0; i + 1 < out.usedLines; ++i) {
+            const std::u32string line = morvel::utf8Decode(out.lines[static_cast<size_t>(i)]);
+            const std::u32string next = morvel::utf8Decode(out.lines[static_cast<size_t>(i + 1)]);
+            if (line.empty() || next.empty()) continue;
+            auto katakana = [](char32_t c) { return c >= 0x30A1 && c <= 0x30FE && c != 0x30FB; };
+            auto latin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+            const char32_t a = line.back(), b = next.front();
+            EXPECT_FALSE((katakana(a) && katakana(b)) || (latin(a) && latin(b)))
+                << name << ": \"" << out.lines[static_cast<size_t>(i)] << "\" / \"" << out.lines[static_cast<size_t>(i + 1)] << "\"";
+        }
     }
 }

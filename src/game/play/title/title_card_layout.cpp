@@ -1,6 +1,7 @@
 #include "game/play/title/title_card_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "base/math.h"
@@ -55,10 +56,19 @@ char32_t codePointAt(const std::string& s, size_t at) {
     return d.empty() ? 0 : d.front();
 }
 
+/// Katakana (with the long vowel mark) and Latin letters or digits make words inside Chinese
+/// and Japanese text that a line must not split ("フォーチュンクッキー", "CD").
+bool sameWord(char32_t a, char32_t b) {
+    auto katakana = [](char32_t c) { return c >= 0x30A1 && c <= 0x30FE && c != 0x30FB; };
+    auto latin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+    return (katakana(a) && katakana(b)) || (latin(a) && latin(b));
+}
+
 bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
     if (anyCharacter) {
         if (end >= s.size()) return true;
-        if (mayNotEndALine(codePointBefore(s, end))) return false;
+        const char32_t before = codePointBefore(s, end);
+        if (mayNotEndALine(before) || sameWord(before, codePointAt(s, end))) return false;
         size_t next = s.find_first_not_of(' ', end);
         return next == std::string::npos || !mayNotStartALine(codePointAt(s, next));
     }
