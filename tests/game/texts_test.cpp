@@ -161,6 +161,10 @@ TEST(TextsWordSwap, VariantWordReplacesTheItemWordInEveryLanguage) {
         {"zh", "把莫维尔放在", "松饼", "把松饼放在"},
         {"zh", "morvel 莫维尔", "松饼", "morvel 松饼"},
         {"ko", "위의 모르벨", "팬케이크", "위의 팬케이크"},
+        // The object particle follows the new word's last sound.
+        {"ko", "모르벨을", "팬케이크", "팬케이크를"},
+        {"ko", "모르벨을", "왼팔", "왼팔을"},
+        {"ko", "모르벨를", "돈다발", "돈다발을"},
         {"ja", "モーベルをのせた", "パンケーキ", "パンケーキをのせた"},
     };
     std::map<std::string, Texts> texts;

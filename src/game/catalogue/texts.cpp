@@ -224,6 +224,17 @@ bool loadLevelTexts(const std::string& path, std::map<int, std::map<int, std::st
     return clean;
 }
 
+/// Korean marks the object after a final consonant with 을, else with 를: the item word's
+/// particle follows the word that takes its place ("모르벨을" → "피자를").
+std::string withKoreanObjectParticle(const std::string& text, const std::string& item, const std::string& word) {
+    const std::u32string w = utf8Decode(word);
+    const bool hangul = !w.empty() && w.back() >= 0xAC00 && w.back() <= 0xD7A3;
+    const bool finalConsonant = hangul && (w.back() - 0xAC00) % 28 != 0;
+    std::string swapped = replaceAll(text, item + "\xEC\x9D\x84", word + (finalConsonant ? "\xEC\x9D\x84" : "\xEB\xA5\xBC"));
+    swapped = replaceAll(swapped, item + "\xEB\xA5\xBC", word + (finalConsonant ? "\xEC\x9D\x84" : "\xEB\xA5\xBC"));
+    return replaceAll(swapped, item, word);
+}
+
 bool isTransliteratingLanguage(const std::string& language) {
     return language == "zh" || language == "ru" || language == "ko" || language == "ja";
 }
@@ -329,6 +340,7 @@ std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text
     if (!isTransliteratingLanguage(texts.language))
         item = text.find("morvel") != std::string::npos ? "morvel" : "Morvel";
     if (item.empty()) return text;
+    if (texts.language == "ko") return withKoreanObjectParticle(text, item, word);
     // A phrase that opens with the item word opens a sentence with the new word; inside a
     // phrase the word keeps its own spelling ("Cale le gant chirurgical sur").
     const bool opens = text.compare(0, item.size(), item) == 0;
