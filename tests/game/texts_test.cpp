@@ -192,11 +192,12 @@ TEST(TextsWordSwap, VeganizeUsesTheLanguagesPairs) {
         {"en", "Put morvel under", "Put carrot under"},
         {"en", "Morvel under", "Carrot under"},
         {"en", "Morvel and morvel", "Carrot and carrot"},
-        {"de", "Park Morvel auf", "Park Karotte auf"},
+        {"de", "Park Morvel auf", "Park die Karotte auf"},
+        {"de", "Morvel auf", "Karotte auf"},
         {"fr", "Cale Morvel dans", "Cale la carotte dans"},
         {"fr", "Morvel sur", "Carotte sur"},
         {"es", "Mete morvel en", "Mete zanahoria en"},
-        {"ru", "Морвел, устройся на", "Морковка, устройся на"},
+        {"ru", "Удержи Морвел на", "Удержи морковку на"},
         {"ru", "Морвел на", "Морковка на"},
         {"zh", "把莫维尔放在", "把胡萝卜放在"},
     };
@@ -317,7 +318,7 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
         const std::pair<const char*, size_t> lists[] = {
             {"menuTexts", 14},       {"closeAlertText", 4},     {"iCloudText", 6},
             {"buzzerTextData", 7},   {"moreMenuData", 4},       {"roboChefTextData", 16},
-            {"userLevelTextData", 11}, {"morvelCarrotData", lang == "de" || lang == "ru" ? 2u : 4u},
+            {"userLevelTextData", 11}, {"morvelCarrotData", 4u},
         };
         for (const auto& [key, count] : lists) {
             ASSERT_TRUE(f.contains(key) && f[key].is_array()) << key;
@@ -449,7 +450,7 @@ TEST(TextsFiles, PlaceholdersSurviveTranslation) {
 
 TEST(TextsFiles, LanguagesThatBorrowEnglishStudioAlertsGetIt) {
     const Texts en = loaded("en");
-    for (const char* lang : {"es", "zh", "fr", "ru", "ko"}) {
+    for (const char* lang : {"zh", "ko"}) {
         const Texts t = loaded(lang);
         for (int i = 5; i <= 7; ++i) EXPECT_EQ(t.userLevelText(i), en.userLevelText(i)) << lang << " " << i;
         EXPECT_NE(t.userLevelText(1), en.userLevelText(1)) << lang;
