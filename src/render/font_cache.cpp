@@ -11,6 +11,7 @@
 #include <set>
 
 #include "base/log.h"
+#include "base/utf8.h"
 
 namespace morvel::render {
 
@@ -85,6 +86,16 @@ bool FontCache::measureText(const std::string& utf8, const FontFace& face, doubl
     if (!utf8.empty() && TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return false;
     width = w / rasterScale_;
     height = h / rasterScale_;
+    return true;
+}
+
+bool FontCache::hasGlyphsFor(const std::string& utf8, const FontFace& face) {
+    std::lock_guard<std::recursive_mutex> lock(ttfMutex());
+    // Glyph coverage does not depend on the size; one size serves every question.
+    TTF_Font* f = font(face, 24);
+    if (!f) return false;
+    for (char32_t c : utf8Decode(utf8))
+        if (c != U' ' && c != U'\n' && !TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) return false;
     return true;
 }
 

@@ -49,6 +49,10 @@ public:
     /// Width and height in points of `utf8` on one line, without rasterising (for line breaking).
     bool measureText(const std::string& utf8, const FontFace& font, double pointSize, double& width, double& height);
 
+    /// Whether the font has a glyph for every character of `utf8` but blanks and line breaks;
+    /// false when the font cannot be opened.
+    bool hasGlyphsFor(const std::string& utf8, const FontFace& font);
+
     /// The open font for (face, size in pixels), or null with a log line; the cache owns it.
     TTF_Font* font(const FontFace& face, int pixelSize);
 

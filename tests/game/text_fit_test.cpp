@@ -104,7 +104,7 @@ TEST_F(TextFit, EveryTitleCardOfEveryLanguageStaysOnTheNarrowestScreen) {
                     const double right = out.linesX + line(text) * out.lineScales[static_cast<size_t>(i)];
                     EXPECT_LE(right, kNarrowWidth) << where << " line " << i + 1 << " \"" << text << "\" ends "
                                                    << right - kNarrowWidth << " past the edge";
-                    if (std::string(lang) == "ja" && !text.empty()) {
+                    if ((std::string(lang) == "ja" || std::string(lang) == "zh") && !text.empty()) {
                         EXPECT_EQ(kNoJapaneseLineStart.find(utf8Decode(text).front()), std::u32string::npos)
                             << where << " line " << i + 1 << " \"" << text << "\" starts with a mark that may not";
                     }
@@ -124,7 +124,8 @@ TEST_F(TextFit, EveryLevelTextOfEveryLanguageStaysOnTheNarrowestScreen) {
         int measured = 0;
         for (int position = 1; position <= ctx.catalogue.playOrderLength(); ++position) {
             const LevelRecord* rec = ctx.catalogue.record(ctx.catalogue.levelIdAt(position));
-            if (!rec || !rec->hasLine("text")) continue;
+            // A bonus board's message is a level text too.
+            if (!rec || !(rec->hasLine("text") || rec->isBonus)) continue;
             ctx.play.currentLevelIndex = position;
             game.loadHack();
             for (const auto& node : game.level().levelTexts) {
@@ -136,6 +137,7 @@ TEST_F(TextFit, EveryLevelTextOfEveryLanguageStaysOnTheNarrowestScreen) {
                 const std::string where = std::string(lang) + " #" + std::to_string(position) + " \"" + text->text + "\"";
                 EXPECT_GE(left, 0) << where << " starts " << -left << " before the edge";
                 EXPECT_LE(right, kNarrowWidth) << where << " ends " << right - kNarrowWidth << " past the edge";
+                EXPECT_TRUE(ctx.fonts->hasGlyphsFor(text->text, text->font)) << where << " in a font without its letters";
             }
         }
         EXPECT_GT(measured, 0) << lang << ": no level text was measured";

@@ -142,7 +142,11 @@ TEST(TextsWordSwap, VariantWordReplacesTheItemWordInEveryLanguage) {
         {"en", "Put morvel on", "pancake", "Put pancake on"},
         {"en", "Morvel on", "pancake", "Pancake on"},
         {"en", "Morvel, morvel, Morvel", "pancake", "Morvel, pancake, Morvel"},
-        {"en", "Morvel and Morvel", "old morvel", "Old morvel and Old morvel"},
+        // Only an opening item word gives the word a capital; inside the phrase the word
+        // keeps its article and case as the card form spells them.
+        {"en", "Morvel and Morvel", "old morvel", "Old morvel and old morvel"},
+        {"de", "Park Morvel auf", "den linken Arm", "Park den linken Arm auf"},
+        {"fr", "Cale Morvel sur", "le gant chirurgical", "Cale le gant chirurgical sur"},
         {"en", "Put nothing on", "pancake", "Put nothing on"},
         {"fr", "Morvel sur", "œuf", "Œuf sur"},
         {"es", "Morvel sobre", "ñoqui", "Ñoqui sobre"},
@@ -157,6 +161,10 @@ TEST(TextsWordSwap, VariantWordReplacesTheItemWordInEveryLanguage) {
         {"zh", "把莫维尔放在", "松饼", "把松饼放在"},
         {"zh", "morvel 莫维尔", "松饼", "morvel 松饼"},
         {"ko", "위의 모르벨", "팬케이크", "위의 팬케이크"},
+        // The object particle follows the new word's last sound.
+        {"ko", "모르벨을", "팬케이크", "팬케이크를"},
+        {"ko", "모르벨을", "왼팔", "왼팔을"},
+        {"ko", "모르벨를", "돈다발", "돈다발을"},
         {"ja", "モーベルをのせた", "パンケーキ", "パンケーキをのせた"},
     };
     std::map<std::string, Texts> texts;
@@ -184,11 +192,12 @@ TEST(TextsWordSwap, VeganizeUsesTheLanguagesPairs) {
         {"en", "Put morvel under", "Put carrot under"},
         {"en", "Morvel under", "Carrot under"},
         {"en", "Morvel and morvel", "Carrot and carrot"},
-        {"de", "Park Morvel auf", "Park Karotte auf"},
+        {"de", "Park Morvel auf", "Park die Karotte auf"},
+        {"de", "Morvel auf", "Karotte auf"},
         {"fr", "Cale Morvel dans", "Cale la carotte dans"},
         {"fr", "Morvel sur", "Carotte sur"},
         {"es", "Mete morvel en", "Mete zanahoria en"},
-        {"ru", "Морвел, устройся на", "Морковка, устройся на"},
+        {"ru", "Удержи Морвел на", "Удержи морковку на"},
         {"ru", "Морвел на", "Морковка на"},
         {"zh", "把莫维尔放在", "把胡萝卜放在"},
     };
@@ -309,7 +318,7 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
         const std::pair<const char*, size_t> lists[] = {
             {"menuTexts", 14},       {"closeAlertText", 4},     {"iCloudText", 6},
             {"buzzerTextData", 7},   {"moreMenuData", 4},       {"roboChefTextData", 16},
-            {"userLevelTextData", 11}, {"morvelCarrotData", lang == "de" || lang == "ru" ? 2u : 4u},
+            {"userLevelTextData", 11}, {"morvelCarrotData", 4u},
         };
         for (const auto& [key, count] : lists) {
             ASSERT_TRUE(f.contains(key) && f[key].is_array()) << key;
@@ -441,7 +450,7 @@ TEST(TextsFiles, PlaceholdersSurviveTranslation) {
 
 TEST(TextsFiles, LanguagesThatBorrowEnglishStudioAlertsGetIt) {
     const Texts en = loaded("en");
-    for (const char* lang : {"es", "zh", "fr", "ru", "ko"}) {
+    for (const char* lang : {"zh", "ko"}) {
         const Texts t = loaded(lang);
         for (int i = 5; i <= 7; ++i) EXPECT_EQ(t.userLevelText(i), en.userLevelText(i)) << lang << " " << i;
         EXPECT_NE(t.userLevelText(1), en.userLevelText(1)) << lang;
@@ -621,6 +630,8 @@ std::vector<std::string> everyText(const Texts& t) {
         all.insert(all.end(), table->begin(), table->end());
     for (const auto& group : t.studioTexts) all.insert(all.end(), group.begin(), group.end());
     for (const auto& [key, name] : t.shopTranslation) all.push_back(name);
+    for (const auto& [key, name] : t.cardTranslation) all.push_back(name);
+    for (const auto& [key, joined] : t.joinedWords) all.push_back(joined);
     for (const auto& [id, name] : t.levelNames) all.push_back(name);
     for (const auto* s : {&t.skipLabel, &t.cancelLabel, &t.leaderboardLabel, &t.loadingText, &t.putMorvelOnEnd,
                           &t.putMorvelInEnd, &t.itemWord})
@@ -696,8 +707,14 @@ TEST(TextsSkipLine, EachLanguageNamesTheLevelTheWayItsPhraseNeeds) {
         {"de", 235, "", "um das Level mit der fliegenden Untertasse zu überspringen"},
         {"de", 9, "", "um das Level mit dem Pfannkuchen zu überspringen"},
         {"es", 9, "", "para saltarte el panqueque"},
-        {"fr", 9, "", "pour passer le pancake"},
+        {"de", 6, "", "um das Level mit der Wassermelone zu überspringen"},
+        // French says which level, with "de le" and "de les" joined.
+        {"fr", 9, "", "pour passer le niveau du pancake"},
+        {"fr", 6, "", "pour passer le niveau de la pastèque"},
+        {"fr", 16, "", "pour passer le niveau de l'ananas"},
+        {"fr", 104, "", "pour passer le niveau des réseaux sociaux"},
         {"ru", 9, "", "чтобы не застревать на блине"},
+        {"ru", 104, "", "чтобы не застревать в соцсетях"},
         {"zh", 235, "", "跳过飞碟的关卡"},
         {"zh", 9, "", "跳过松饼的关卡"},
         {"ko", 9, "", "팬케이크 레벨 건너뛰기"},

@@ -1,7 +1,10 @@
-// Title card wording and line breaking, on English, Chinese and Korean tables.
+// Title card wording and line breaking, on the languages' own tables.
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "base/utf8.h"
+
+#include <cctype>
 #include "game/catalogue/texts.h"
 #include "game/play/title/title_card_layout.h"
 
@@ -231,3 +234,65 @@ TEST_F(TitleCardLayoutTest, ALineTooWideForTheScreenBreaksAtAWordOrShrinks) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The card's lines joined by blanks: what a player reads, whatever the breaks.
+std::string cardWording(const TitleCardLayout& out) {
+    std::string text;
+    for (int i = 0; i < out.usedLines; ++i)
+        if (const std::string& line = out.lines[static_cast<size_t>(i)]; !line.empty()) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+}  // namespace
+
+TEST_F(TitleCardLayoutTest, AVariantGoesOnTheCardWithTheArticleAndCaseItsPhraseNeeds) {
+    const struct {
+        const char* language;
+        const char* variant;
+        const char* name;
+        const char* card;
+    } cases[] = {
+        {"de", "arm", "dem-Pfannkuchen", "Park den linken Arm auf dem Pfannkuchen."},
+        {"de", "lotr", "dem-Pfannkuchen", "Park den Einen Ring auf dem Pfannkuchen."},
+        {"fr", "latex", "la pizza", "Cale le gant chirurgical sur la pizza."},
+        {"fr", "rainbow", "la pizza", "Cale l'arc-en-ciel sur la pizza."},
+        {"es", "sausage", "la pizza", "Pon la salchicha en la pizza."},
+        {"ru", "sausage", "пицце", "Удержи сосиску на пицце."},
+        {"ru", "rainbow", "пицце", "Удержи радугу на пицце."},
+        {"ru", "arm", "пицце", "Удержи левую руку на пицце."},
+        {"ru", "money", "пицце", "Удержи пачку денег на пицце."},
+        {"en", "sausage", "Pizza", "Put frankfurter on Pizza."},
+    };
+    for (const auto& c : cases) {
+        auto t = texts(c.language);
+        auto rec = record(c.name);
+        auto in = input(rec, c.language);
+        in.morvelMod = c.variant;
+        // Wide enough that nothing is shortened: only the wording is under test.
+        in.measureLine = [](const std::string& s) { return 2.0 * static_cast<double>(s.size()); };
+        EXPECT_EQ(cardWording(layoutTitleCard(in, t)), c.card) << c.language << " " << c.variant;
+    }
+}
+
+TEST_F(TitleCardLayoutTest, JapaneseLinesBreakBetweenWordsNeverInsideAKatakanaWord) {
+    auto t = texts("ja");
+    for (const char* name : {"フォーチュンクッキー", "スイカとフォーチュンクッキー", "CDプレーヤー"}) {
+        auto rec = record(name);
+        auto in = input(rec, "ja");
+        // 50 units a character: about twelve characters a line.
+        in.measureLine = [](const std::string& s) { return 50.0 * static_cast<double>(morvel::utf8Length(s)); };
+        const auto out = layoutTitleCard(in, t);
+        for (int i = 0; i + 1 < out.usedLines; ++i) {
+            const std::u32string line = morvel::utf8Decode(out.lines[static_cast<size_t>(i)]);
+            const std::u32string next = morvel::utf8Decode(out.lines[static_cast<size_t>(i + 1)]);
+            if (line.empty() || next.empty()) continue;
+            auto katakana = [](char32_t c) { return c >= 0x30A1 && c <= 0x30FE && c != 0x30FB; };
+            auto latin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+            const char32_t a = line.back(), b = next.front();
+            EXPECT_FALSE((katakana(a) && katakana(b)) || (latin(a) && latin(b)))
+                << name << ": \"" << out.lines[static_cast<size_t>(i)] << "\" / \"" << out.lines[static_cast<size_t>(i + 1)] << "\"";
+        }
+    }
+}

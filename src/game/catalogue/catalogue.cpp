@@ -52,6 +52,7 @@ std::vector<int> readOrder(const nlohmann::json& j, const char* key) {
 bool buildCatalogue(const nlohmann::json& levels, const nlohmann::json& playOrder, const CatalogueOptions& options,
                     Catalogue& out) {
     out = Catalogue{};
+    out.env = options.env;
     if (!levels.is_object() || !levels.contains("levels") || !levels["levels"].is_array()) {
         log("catalogue: levels.json has no level list");
         return false;

@@ -28,6 +28,9 @@ struct Catalogue {
     int lastNormalLevel = 0;
     int billLevel = kBillLevel;
     int veganLevel = kVeganLevel;
+    /// What the records' expressions and "{today…}" were filled from; a translated text is
+    /// filled from it too.
+    RecordEnvironment env;
 
     int playOrderLength() const { return static_cast<int>(levelOrder.size()); }
     /// Level id at a 1-based position, 0 when out of range.

@@ -159,7 +159,9 @@ std::optional<double> numberField(const nlohmann::json& v, const RecordEnvironme
     return std::nullopt;
 }
 
-std::string expandText(std::string s, const RecordEnvironment& env) {
+}  // namespace
+
+std::string expandRecordText(std::string s, const RecordEnvironment& env) {
     for (size_t at = s.find("{today"); at != std::string::npos; at = s.find("{today", at)) {
         size_t end = s.find('}', at);
         if (end == std::string::npos) break;
@@ -177,8 +179,6 @@ std::string expandText(std::string s, const RecordEnvironment& env) {
     }
     return s;
 }
-
-}  // namespace
 
 std::optional<double> evaluateExpression(const std::string& text, const RecordEnvironment& env) {
     return ExpressionParser(text, env).parse();
@@ -224,7 +224,7 @@ std::optional<LevelRecord> parseLevelRecord(const nlohmann::json& record, const 
         m.kind = line[0].get<std::string>();
         for (size_t f = 1; f < line.size(); ++f) {
             if (line[f].is_string())
-                m.fields.push_back(expandText(line[f].get<std::string>(), env));
+                m.fields.push_back(expandRecordText(line[f].get<std::string>(), env));
             else
                 m.fields.push_back(line[f]);
         }

@@ -68,6 +68,9 @@ struct RecordEnvironment {
 std::optional<LevelRecord> parseLevelRecord(const nlohmann::json& record, const RecordEnvironment& env,
                                             const std::string& where);
 
+/// `s` with every "{today}" and "{today:<strftime format>}" filled from `env`.
+std::string expandRecordText(std::string s, const RecordEnvironment& env);
+
 /// Evaluates + - * / and parentheses over numbers and `iPadOne`; nothing on a syntax error.
 std::optional<double> evaluateExpression(const std::string& text, const RecordEnvironment& env);
 

@@ -150,6 +150,8 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = overlayList(from, "userLevelTextData", out.userLevelTextData) && clean;
     clean = overlayGroups(from, "studioTexts", out.studioTexts) && clean;
     clean = overlayMap(from, "shopTranslation", out.shopTranslation) && clean;
+    clean = overlayMap(from, "cardTranslation", out.cardTranslation) && clean;
+    clean = overlayMap(from, "joinedWords", out.joinedWords) && clean;
     clean = replaceList(from, "morvelCarrotData", out.morvelCarrotData) && clean;
     // A language without under words leaves the table out: its under-levels say "on".
     if (!isBase && !from.contains("morvelUnderData")) out.morvelUnderData.clear();
@@ -222,6 +224,17 @@ bool loadLevelTexts(const std::string& path, std::map<int, std::map<int, std::st
     return clean;
 }
 
+/// Korean marks the object after a final consonant with 을, else with 를: the item word's
+/// particle follows the word that takes its place ("모르벨을" → "피자를").
+std::string withKoreanObjectParticle(const std::string& text, const std::string& item, const std::string& word) {
+    const std::u32string w = utf8Decode(word);
+    const bool hangul = !w.empty() && w.back() >= 0xAC00 && w.back() <= 0xD7A3;
+    const bool finalConsonant = hangul && (w.back() - 0xAC00) % 28 != 0;
+    std::string swapped = replaceAll(text, item + "\xEC\x9D\x84", word + (finalConsonant ? "\xEC\x9D\x84" : "\xEB\xA5\xBC"));
+    swapped = replaceAll(swapped, item + "\xEB\xA5\xBC", word + (finalConsonant ? "\xEC\x9D\x84" : "\xEB\xA5\xBC"));
+    return replaceAll(swapped, item, word);
+}
+
 bool isTransliteratingLanguage(const std::string& language) {
     return language == "zh" || language == "ru" || language == "ko" || language == "ja";
 }
@@ -242,6 +255,11 @@ const std::string& Texts::studioText(int group, int i) const {
 const std::string& Texts::shopName(const std::string& key) const {
     auto it = shopTranslation.find(key);
     return it == shopTranslation.end() ? key : it->second;
+}
+
+const std::string& Texts::cardName(const std::string& key) const {
+    auto it = cardTranslation.find(key);
+    return it == cardTranslation.end() ? shopName(key) : it->second;
 }
 
 const std::string& Texts::levelName(int levelId, const std::string& englishName) const {
@@ -318,15 +336,33 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
 }
 
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word) {
-    if (isTransliteratingLanguage(texts.language)) {
-        if (texts.itemWord.empty()) return text;
-        // A phrase that opens with the item word ("Морвел на") opens a sentence with it.
-        const bool opens = text.compare(0, texts.itemWord.size(), texts.itemWord) == 0;
-        std::string swapped = replaceAll(text, texts.itemWord, word);
-        return opens ? capitalizeFirst(swapped) : swapped;
-    }
-    if (text.find("morvel") != std::string::npos) return replaceAll(text, "morvel", word);
-    return replaceAll(text, "Morvel", capitalizeFirst(word));
+    std::string item = texts.itemWord;
+    if (!isTransliteratingLanguage(texts.language))
+        item = text.find("morvel") != std::string::npos ? "morvel" : "Morvel";
+    if (item.empty()) return text;
+    if (texts.language == "ko") return withKoreanObjectParticle(text, item, word);
+    // A phrase that opens with the item word opens a sentence with the new word; inside a
+    // phrase the word keeps its own spelling ("Cale le gant chirurgical sur").
+    const bool opens = text.compare(0, item.size(), item) == 0;
+    std::string swapped = replaceAll(text, item, word);
+    return opens ? capitalizeFirst(swapped) : swapped;
+}
+
+void joinPhraseAndName(const Texts& texts, std::string& phrase, std::string& name) {
+    if (texts.joinedWords.empty()) return;
+    const size_t phraseEnd = phrase.find_last_not_of(' ');
+    if (phraseEnd == std::string::npos) return;
+    const size_t lastWord = phrase.find_last_of(' ', phraseEnd);
+    const size_t nameStart = name.find_first_not_of(" -");
+    if (nameStart == std::string::npos) return;
+    const size_t firstWordEnd = std::min(name.find_first_of(" -", nameStart), name.size());
+    const size_t wordStart = lastWord == std::string::npos ? 0 : lastWord + 1;
+    const std::string key = phrase.substr(wordStart, phraseEnd + 1 - wordStart) + " " +
+                            name.substr(nameStart, firstWordEnd - nameStart);
+    auto it = texts.joinedWords.find(key);
+    if (it == texts.joinedWords.end()) return;
+    phrase = phrase.substr(0, lastWord == std::string::npos ? 0 : phrase.find_last_not_of(' ', lastWord) + 1);
+    name = name.substr(0, nameStart) + it->second + name.substr(firstWordEnd);
 }
 
 std::string veganizeText(const Texts& texts, const std::string& text) {
@@ -366,8 +402,10 @@ std::string skipOfferLine(const Texts& texts, const std::string& levelName) {
                 break;
             }
     const std::string joiner = chinese || texts.language == "ja" ? "" : " ";
+    std::string phrase = trimmed(texts.menuText(6));
+    joinPhraseAndName(texts, phrase, name);
     std::string line;
-    for (const std::string& piece : {trimmed(texts.menuText(6)), name, trimmed(texts.menuText(7))})
+    for (const std::string& piece : {phrase, name, trimmed(texts.menuText(7))})
         if (!piece.empty()) line += (line.empty() ? "" : joiner) + piece;
     return line;
 }

@@ -43,6 +43,13 @@ struct Texts {
     std::vector<std::vector<std::string>> studioTexts;
     /// Display names of strip variants, accessories and the skin tone, keyed by their ids.
     std::map<std::string, std::string> shopTranslation;
+    /// The same names as the title card's phrase needs them, keyed like `shopTranslation`:
+    /// with the article or in the case the phrase asks for ("den linken Arm", "le gant
+    /// chirurgical", "сосиску"). A name the table lacks is the shop's.
+    std::map<std::string, std::string> cardTranslation;
+    /// A phrase's last word and a name's first word that the language writes another way
+    /// together: "in dem" → "im" (German), "на соцсетях" → "в соцсетях" (Russian).
+    std::map<std::string, std::string> joinedWords;
 
     std::string skipLabel;    ///< skip offer line 1 ("Tap here")
     std::string cancelLabel;  ///< the more menu's cancel button
@@ -88,6 +95,8 @@ struct Texts {
     const std::string& studioText(int group, int i) const;
     /// Display name of a shop id, or the id itself when the table lacks it.
     const std::string& shopName(const std::string& key) const;
+    /// A strip variant's name as the title card puts it in the item word's place.
+    const std::string& cardName(const std::string& key) const;
     /// The level's localised name, or `englishName` when the language keeps it.
     const std::string& levelName(int levelId, const std::string& englishName) const;
 
@@ -111,10 +120,18 @@ std::string languageTableCode(const std::string& systemLanguage);
 /// "systemLanguage:". Returns false when any file could not be read whole; never throws.
 bool loadTexts(const std::string& dataDir, const std::string& systemLanguage, Texts& out);
 
-/// Swaps the item word of `text` for `word`. zh, ru, ko, ja: every occurrence of the
-/// language's item word, the first letter upper-cased when the text opens with it. Other languages: every "morvel"; only when there is none, every
-/// "Morvel" by `word` with its first letter upper-cased. Unchanged when nothing matches.
+/// Swaps the item word of `text` for `word`: in zh, ru, ko, ja every occurrence of the
+/// language's item word; in the other languages every "morvel", or when there is none, every
+/// "Morvel". The first letter is upper-cased when the text opens with the item word ("Morvel
+/// on" → "Pancake on", "Park Morvel auf" → "Park den linken Arm auf"). Unchanged when
+/// nothing matches.
 std::string changeMorvelForOtherWord(const Texts& texts, const std::string& text, const std::string& word);
+
+/// A phrase and the level name that follows it, with the language's `joinedWords` applied
+/// where the phrase's last word meets the name's first word (a name in the catalogue's
+/// notation: its first word ends at a blank or a "-"). The phrase loses that word and the
+/// name starts with the joined form; both stay as they are when nothing matches.
+void joinPhraseAndName(const Texts& texts, std::string& phrase, std::string& name);
 
 /// Replaces every occurrence of `morvelCarrotData` entry 1 by entry 2, then (when the
 /// table has them) entry 3 by entry 4.

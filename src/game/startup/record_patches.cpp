@@ -24,10 +24,13 @@ void applyLevelTexts(const Texts& texts, Catalogue& catalogue) {
         if (LevelRecord* r = catalogue.record(id); r && !name.empty()) r->nameLine.name = name;
     for (const auto& [id, lines] : texts.levelTexts)
         if (LevelRecord* r = catalogue.record(id))
-            for (const auto& [line, text] : lines)
-                if (ModifierLine* l = recordLine(*r, static_cast<size_t>(std::max(0, line)));
-                    l && l->kind == "text" && !l->fields.empty())
-                    l->fields[0] = text;
+            for (const auto& [line, text] : lines) {
+                ModifierLine* l = recordLine(*r, static_cast<size_t>(std::max(0, line)));
+                // A bonus level's first line is its board's message, whatever its kind.
+                const bool message = r->isBonus && line == 2;
+                if (l && (l->kind == "text" || message) && !l->fields.empty())
+                    l->fields[0] = expandRecordText(text, catalogue.env);
+            }
 }
 
 void patchRecords(const Texts& texts, bool didReset, Catalogue& c) {

@@ -8,6 +8,9 @@ namespace morvel::game {
 
 namespace {
 
+/// The serif styles' own font; Latin letters only.
+const std::string kSerifFont = "font/AbhayaLibre-Regular.ttf";
+
 /// How a "text" line's style draws it.
 struct TextStyle {
     std::string font;
@@ -35,12 +38,12 @@ TextStyle styleNamed(const std::string& style, const Texts& t) {
         s.size = 24;
         s.hidden = style == "hiddenGiftCode";
     } else if (style == "serif") {
-        s.font = "font/AbhayaLibre-Regular.ttf";
+        s.font = kSerifFont;
         s.size = 44;
     } else if (style == "small") {
         s.size = 20;
     } else if (style == "serifBox") {
-        s.font = "font/AbhayaLibre-Regular.ttf";
+        s.font = kSerifFont;
         s.size = 46;
         s.box = 460;
         s.anchorY = 0;
@@ -54,9 +57,11 @@ TextStyle styleNamed(const std::string& style, const Texts& t) {
         s.color = Color(0, 0, 0, 0.8f);
         s.rotation = 90;
     } else if (style == "buzzer") {
+        // Two labels side by side over their buttons, the right one near the screen's edge:
+        // each gets 100 units.
         s.font = t.systemBoldFont;
         s.size = 24;
-        s.box = 300;
+        s.box = 200;
         s.align = render::TextAlign::Center;
         s.anchorX = 0.5;
     } else if (style == "right") {
@@ -137,7 +142,11 @@ std::unique_ptr<Prop> textProp(LevelBuild& b, const scene::TextNodePtr& node, bo
 
 std::unique_ptr<Prop> makeLevelText(LevelBuild& b, const ModifierLine& line) {
     const std::string style = line.text(3, "normal");
-    const TextStyle s = styleNamed(style, b.ctx.texts);
+    TextStyle s = styleNamed(style, b.ctx.texts);
+    // A style's own font draws Latin letters only: a text it cannot draw takes the
+    // language's font of the same kind.
+    if (!b.ctx.fonts->hasGlyphsFor(line.text(0), b.ctx.fontFace(s.font)))
+        s.font = s.font == kSerifFont ? b.ctx.texts.lineFont : b.ctx.texts.systemFont;
     auto node = b.ctx.text(line.text(0), s.font, s.size * b.ctx.texts.textScaleFactor, s.box, s.align);
     node->x = line.number(1);
     node->y = line.number(2) + b.H() / 2;
@@ -164,7 +173,9 @@ std::unique_ptr<Prop> makeBonusMessage(LevelBuild& b, const ModifierLine& line) 
     node->anchorX = 0;
     node->tint = colors::white;
     node->name = "bonusMessage";
-    return textProp(b, node, false);
+    auto prop = textProp(b, node, false);
+    keepOnScreen(*node, *b.ctx.fonts, b.ctx.stage, b.ctx.W());
+    return prop;
 }
 
 }  // namespace morvel::game

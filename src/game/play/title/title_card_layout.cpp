@@ -1,6 +1,7 @@
 #include "game/play/title/title_card_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "base/math.h"
@@ -55,10 +56,19 @@ char32_t codePointAt(const std::string& s, size_t at) {
     return d.empty() ? 0 : d.front();
 }
 
+/// Katakana (with the long vowel mark) and Latin letters or digits make words inside Chinese
+/// and Japanese text that a line must not split ("フォーチュンクッキー", "CD").
+bool sameWord(char32_t a, char32_t b) {
+    auto katakana = [](char32_t c) { return c >= 0x30A1 && c <= 0x30FE && c != 0x30FB; };
+    auto latin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+    return (katakana(a) && katakana(b)) || (latin(a) && latin(b));
+}
+
 bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
     if (anyCharacter) {
         if (end >= s.size()) return true;
-        if (mayNotEndALine(codePointBefore(s, end))) return false;
+        const char32_t before = codePointBefore(s, end);
+        if (mayNotEndALine(before) || sameWord(before, codePointAt(s, end))) return false;
         size_t next = s.find_first_not_of(' ', end);
         return next == std::string::npos || !mayNotStartALine(codePointAt(s, next));
     }
@@ -184,8 +194,8 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
     bool rebreak = isJapanese(lang);
     std::string variantWord;
     if (!in.morvelIsVegan && in.morvelMod != "morvel") {
-        auto it = texts.shopTranslation.find(in.morvelMod);
-        variantWord = it != texts.shopTranslation.end() ? it->second : in.morvelMod;
+        // The card's phrase may need the name with its article or in another case.
+        variantWord = texts.cardName(in.morvelMod);
         first = changeMorvelForOtherWord(texts, first, variantWord);
         rebreak = true;
     }
@@ -195,6 +205,7 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
     // Japanese ends a sentence with its own full stop.
     const std::string stop = isJapanese(lang) ? "\xE3\x80\x82" : ".";
 
+    if (!in.isCatalogueBonus && !in.userNamePicture && !in.isUserLevel) joinPhraseAndName(texts, first, name);
     if (in.isCatalogueBonus) {
         first = name;
         name.clear();

@@ -24,9 +24,11 @@ std::string victoryTagline(const Texts& texts, const LevelRecord& rec) {
     const bool isIn = placement == Placement::In;
     const bool under = placement == Placement::Under && !texts.morvelUnderData.empty();
     if (texts.language == "ko") return name + " " + texts.menuText(isIn ? 4 : 3);
-    if (isIn) return texts.menuText(4) + " " + name;
-    if (under) return texts.morvelUnder(2) + " " + name;
-    return texts.menuText(3) + " " + name;
+    // Chinese and Japanese write the phrase and the name without a blank between them.
+    const std::string joiner = texts.language == "zh" || texts.language == "ja" ? "" : " ";
+    std::string phrase = isIn ? texts.menuText(4) : under ? texts.morvelUnder(2) : texts.menuText(3);
+    joinPhraseAndName(texts, phrase, name);
+    return phrase.empty() ? name : phrase + joiner + name;
 }
 
 void VictoryScreen::build(GameContext& ctx) {
