@@ -166,7 +166,8 @@ void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds) {
 
     ctx.play.stillFramesNeeded = 2;
     buildLines(b, &PropKind::atLine);
-    if (!rec.hasLine("splash")) level.props.push_back(makeVariantSplashes());
+    // Without a liquid, only a strip variant with a splash colour splashes.
+    if (!rec.hasLine("splash") && ctx.variantSplashColor) level.props.push_back(makeVariantSplashes());
     applyDarkPictures(b);
     buildLines(b, &PropKind::afterPictures);
     buildMainBody(b, traced);
