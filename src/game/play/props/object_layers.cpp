@@ -18,18 +18,17 @@ public:
         ctx.levelLife.after(ctx.timers, 10, [this, &ctx, segment] {
             if (ctx.play.gameState() != GameState::Playing) return;
             ctx.world.setType(segment, physics::BodyType::Static);
-            glued_.push_back(segment);
+            for (int i = 1; i <= 8; ++i)
+                if (ctx.segment(i) == segment) glued_.push_back(i);
         });
     }
     void newStrip(GameContext&) override { glued_.clear(); }
     void dump(nlohmann::json& out) const override {
-        nlohmann::json segments = nlohmann::json::array();
-        for (physics::BodyId b : glued_) segments.push_back(b.index);
-        out["glue"] = {{"gluedBodies", segments}};
+        out["glue"] = {{"gluedSegments", glued_}};
     }
 
 private:
-    std::vector<physics::BodyId> glued_;
+    std::vector<int> glued_;  ///< segment numbers 1 … 8, in the order they stuck
 };
 
 /// The hot plate and the belt count the segments touching them.
