@@ -87,9 +87,9 @@ private:
     }
 
     void drop(GameContext& ctx, physics::BodyId segment, double s, Color color, double k, bool variantStyle) {
-        auto sheet = ctx.sheet("tex/splash_sheet.png", 60, 60, 20, 20, 9);
+        if (!sheet_) sheet_ = ctx.sheet("tex/splash_sheet.png", 60, 60, 20, 20, 9);
         auto d = std::make_shared<Drop>();
-        d->node = std::make_shared<scene::SpriteNode>(sheet, ctx.rng.intIn(1, 9));
+        d->node = std::make_shared<scene::SpriteNode>(sheet_, ctx.rng.intIn(1, 9));
         d->node->setWidth(20);
         d->node->setHeight(20);
         d->node->tint = color;
@@ -146,6 +146,7 @@ private:
     }
 
     std::optional<Liquid> liquid_;
+    scene::ImageSheetPtr sheet_;
     std::vector<std::shared_ptr<Drop>> drops_;
     std::vector<int> splashes_;  ///< drops made by each of the last splashes
 };
