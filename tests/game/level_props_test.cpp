@@ -3,7 +3,9 @@
 // bottom and right edges collect, and a splashing strip variant in a liquid.
 #include <gtest/gtest.h>
 
+#include "platform/null/null_battery.h"
 #include "play_fixture.h"
+#include "scene/text_node.h"
 
 using namespace morvel;
 using namespace morvel::game;
@@ -169,6 +171,38 @@ TEST_F(LevelProps, ASplashingVariantInALiquidGivesOnlyItsSingleDrops) {
             singles += n == 1;
         }
         if (variant) EXPECT_GT(singles, 0) << "now and then a drop of the variant's colour";
+    }
+}
+
+TEST_F(LevelProps, TheBatteryGaugeShowsTheMachinesChargeInHeightColourAndText) {
+    struct Case {
+        std::optional<double> charge;
+        double shown;  ///< the gauge's level after the clamp (three quarters when unknown)
+        Color color;
+        const char* text;
+    };
+    const Color red{1, 0, 0, 1}, amber{1, 0.75f, 0, 1}, green{0, 0.85f, 0, 1};
+    const Case cases[] = {
+        {std::nullopt, 0.75, green, "75 %"}, {0.02, 0.1, red, "10 %"}, {0.2, 0.2, red, "20 %"},
+        {0.21, 0.21, amber, "21 %"},        {0.499, 0.499, amber, "50 %"}, {0.5, 0.5, green, "50 %"},
+        {1.0, 1.0, green, "100 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!game) startAndRelease();
+        dynamic_cast<platform::NullBattery&>(*ctx().services.battery).setLevel(c.charge);
+        playLevel(120);
+        const auto& gauge = *game->level().levelImageC;
+        EXPECT_NEAR(gauge.height(), 275 * c.shown, 1e-9);
+        EXPECT_NEAR(gauge.y + gauge.height() / 2, 20 + H() / 2, 1e-9) << "its bottom edge stands at the object's place";
+        const auto& rect = dynamic_cast<const scene::RectNode&>(gauge);
+        EXPECT_EQ(rect.fill.r, c.color.r);
+        EXPECT_EQ(rect.fill.g, c.color.g);
+        EXPECT_EQ(rect.fill.b, c.color.b);
+        ASSERT_EQ(game->level().levelTexts.size(), 1u);
+        const auto& text = dynamic_cast<const scene::TextNode&>(*game->level().levelTexts.front());
+        EXPECT_EQ(text.text, c.text);
+        EXPECT_NEAR(text.y, gauge.y, 1e-9) << "at the gauge's middle";
     }
 }
 
