@@ -3,6 +3,7 @@
 // bottom and right edges collect, and a splashing strip variant in a liquid.
 #include <gtest/gtest.h>
 
+#include "platform/null/fixed_clock.h"
 #include "platform/null/null_battery.h"
 #include "play_fixture.h"
 #include "scene/text_node.h"
@@ -204,6 +205,47 @@ TEST_F(LevelProps, TheBatteryGaugeShowsTheMachinesChargeInHeightColourAndText) {
         EXPECT_EQ(text.text, c.text);
         EXPECT_NEAR(text.y, gauge.y, 1e-9) << "at the gauge's middle";
     }
+}
+
+TEST_F(LevelProps, TheClockHandsShowTheLocalTimeOnTwelveHours) {
+    struct Case {
+        const char* time;
+        int hour, minute;
+        double hourHand, minuteHand;
+    };
+    const Case cases[] = {
+        {"noon", 12, 0, 0, 0},
+        {"half past three", 15, 30, 105, 180},
+        {"a quarter to midnight", 23, 45, 352.5, 270},
+        {"ten past one at night", 1, 10, 35, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        if (!game) startAndRelease();
+        // The fixed clock's local time is its UTC reading: 2024-03-01 at the case's time.
+        dynamic_cast<platform::FixedClock&>(*ctx().services.clock).set(1709251200 + c.hour * 3600 + c.minute * 60);
+        playLevel(62);
+        auto p = props();
+        EXPECT_NEAR(p["hourHand"]["rotation"].get<double>(), c.hourHand, 1e-9);
+        EXPECT_NEAR(p["minuteHand"]["rotation"].get<double>(), c.minuteHand, 1e-9);
+    }
+}
+
+TEST_F(LevelProps, TheFireTruckArrivesOnceWhenTheStripIsFirstHalfCooked) {
+    playLevel(46);
+    physics::BodyId truck = game->level().props.front()->bodies.front();
+    const double parkedY = world().position(truck).y;
+    EXPECT_EQ(props()["fireTruck"]["arrived"], false);
+    ctx().play.doneness = 0.5;
+    frames(1);
+    EXPECT_EQ(props()["fireTruck"]["arrived"], false) << "exactly half is not past half";
+    ctx().play.doneness = 0.51;
+    frames(1);
+    EXPECT_EQ(props()["fireTruck"]["arrived"], true);
+    EXPECT_NEAR(world().position(truck).y, parkedY + 1000, 1e-3) << "back down from out of sight";
+    ctx().play.doneness = 0.9;
+    frames(1);
+    EXPECT_NEAR(world().position(truck).y, parkedY + 1000, 1e-3) << "it comes once";
 }
 
 }  // namespace
