@@ -1,22 +1,19 @@
-// Props met as a player meets them: the stored winning replay of the glue level, played by
-// the real game with dumps along the way.
+// Props met as a player meets them: a winning toss on the glue level, played by the real
+// game with dumps along the way.
 #include "game_runner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace morvel::e2e {
 namespace {
 
 using PropsPlay = GameRun;
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+/// The honey pot (position 30, seed 1): this toss lands both ends of the strip on the glue
+/// and wins; the victory photograph is up by frame 236.
+const std::string kGluedToss = "10 down 192 300\n11 up\n103 down 192 300\n120 up\n189 down 192 300\n196 up\n";
 
 nlohmann::json readJson(const fs::path& p) {
     std::ifstream in(p);
@@ -24,21 +21,18 @@ nlohmann::json readJson(const fs::path& p) {
 }
 
 TEST_F(PropsPlay, AStripWithGluedEndsWinsAndItsGluedSegmentsNeverMove) {
-    // The honey pot's replay ends on the victory; dumps every ten frames follow the strip.
-    std::string solution = readText(fs::path(MORVEL_SOURCE_DIR) / "levels/solutions/31.txt");
-    ASSERT_FALSE(solution.empty());
-    std::string script = solution.substr(0, solution.find("\n") + 1);
+    // Dumps every ten frames follow the strip.
+    std::string script = "start 30 seed 1\n" + kGluedToss;
     for (int f = 100; f <= 230; f += 10) script += std::to_string(f) + " dump " + (root / (std::to_string(f) + ".json")).string() + "\n";
-    script += solution.substr(solution.find("\n") + 1);
+    script += "236 end\n";
     auto end = run(script);
     ASSERT_FALSE(end.is_null()) << output;
     EXPECT_EQ(end["gameState"], "victory") << "the glued strip still wins";
     ASSERT_TRUE(end["props"]["glue"]["gluedSegments"].is_array());
     std::vector<int> glued = end["props"]["glue"]["gluedSegments"];
     ASSERT_FALSE(glued.empty()) << "the strip landed on the glue";
-    bool anEnd = false;
-    for (int s : glued) anEnd = anEnd || s == 1 || s == 8;
-    EXPECT_TRUE(anEnd) << "an end of the strip is glued";
+    EXPECT_NE(std::find(glued.begin(), glued.end(), 1), glued.end()) << "the left end is glued";
+    EXPECT_NE(std::find(glued.begin(), glued.end(), 8), glued.end()) << "the right end is glued";
 
     // From the dump where a segment first shows as glued, it stays where it stuck.
     std::map<int, nlohmann::json> stuckAt;
