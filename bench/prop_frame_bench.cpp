@@ -1,5 +1,5 @@
 // Frame CPU time on the heaviest prop level against the plain pancake, in one run: the same
-// strip dropped into the same place every 40 frames, so the liquid splashes its drops while
+// strip dropped into the same place again and again, so the liquid splashes its drops while
 // the coins spin and float. No drawing: the game's own work and the physics of a frame.
 #include <algorithm>
 #include <chrono>
@@ -21,7 +21,7 @@ struct Figures {
 
 /// Plays the level (a catalogue position, or the record as a user level) for `frames`
 /// frames after its card and the strip's release, and times each frame.
-Figures timeLevel(const std::string& bundle, int position, const game::LevelRecord* record, int frames) {
+Figures timeLevel(const std::string& bundle, int position, const game::LevelRecord* record, int frames, int dropEvery) {
     game::Game g(bench::inMemoryGame("desktop", bundle), nullptr);
     g.startUp();
     auto& ctx = g.context();
@@ -41,7 +41,7 @@ Figures timeLevel(const std::string& bundle, int position, const game::LevelReco
     ms.reserve(static_cast<size_t>(frames));
     const double H = ctx.H();
     for (int f = 0; f < frames; ++f) {
-        if (f % 40 == 0)
+        if (f % dropEvery == 0)
             for (int i = 1; i <= 8; ++i) {
                 auto b = g.strip().segment(i);
                 ctx.world.setTransform(b, {255 + 10.0 * (i - 1), H / 2 - 10}, -90);
@@ -77,17 +77,21 @@ int main(int argc, char** argv) {
                       {"coin", {250, -60, 1}},
                       {"coin", {330, -60, 2}}};
 
-    Figures pancake = timeLevel(bundle, 1, nullptr, frames);
-    Figures soup = timeLevel(bundle, 37, nullptr, frames);
-    Figures heavy = timeLevel(bundle, 0, &heaviest, frames);
-    std::printf("frame CPU, no drawing, %d frames a level, the strip dropped every 40 frames\n", frames);
-    std::printf("  %-34s %8s %8s %7s %6s\n", "level", "mean ms", "p95 ms", "x plain", "drops");
-    auto row = [&](const char* name, const Figures& f) {
-        std::printf("  %-34s %8.4f %8.4f %7.2f %6d\n", name, f.meanMs, f.p95Ms, f.meanMs / pancake.meanMs, f.drops);
-    };
-    row("pancake (plain)", pancake);
-    row("soup pot (liquid)", soup);
-    row("liquid with drops and four coins", heavy);
+    // Every 40 frames: a splash before the last one's drops are gone, the most drops at
+    // once; every 240 frames: a strip every four seconds, as a player tosses.
+    for (int every : {40, 240}) {
+        Figures pancake = timeLevel(bundle, 1, nullptr, frames, every);
+        Figures soup = timeLevel(bundle, 37, nullptr, frames, every);
+        Figures heavy = timeLevel(bundle, 0, &heaviest, frames, every);
+        std::printf("frame CPU, no drawing, %d frames a level, the strip dropped every %d frames\n", frames, every);
+        std::printf("  %-34s %8s %8s %7s %6s\n", "level", "mean ms", "p95 ms", "x plain", "drops");
+        auto row = [&](const char* name, const Figures& f) {
+            std::printf("  %-34s %8.4f %8.4f %7.2f %6d\n", name, f.meanMs, f.p95Ms, f.meanMs / pancake.meanMs, f.drops);
+        };
+        row("pancake (plain)", pancake);
+        row("soup pot (liquid)", soup);
+        row("liquid with drops and four coins", heavy);
+    }
     std::printf("  target: the heaviest <= 2 x the plain level and <= 0.33 ms a frame\n");
     return 0;
 }
