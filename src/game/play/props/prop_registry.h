@@ -42,10 +42,5 @@ std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& build, const ModifierLine& 
 /// The splash rule of a level without a liquid: a strip variant with a splash colour
 /// sprinkles its drops on any landing.
 std::unique_ptr<Prop> makeVariantSplashes();
-/// The colour of a battery gauge at a charge of 0 … 1: red when low, amber below half, else green.
-Color batteryGaugeColor(double level);
-/// The world's gravity (m/s²) with the strip's middle at `strip` and a gravity field of the
-/// radius and strength around `centre`.
-Vec2 fieldGravity(Vec2 strip, Vec2 centre, double radius, double strength);
 
 }  // namespace morvel::game

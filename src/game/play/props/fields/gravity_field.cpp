@@ -9,6 +9,10 @@
 
 namespace morvel::game {
 
+namespace {
+
+/// The world's gravity (m/s²) with the strip's middle at `strip` and a field of the radius
+/// and strength around `centre`.
 Vec2 fieldGravity(Vec2 strip, Vec2 centre, double radius, double strength) {
     const double dx = strip.x - centre.x, dy = strip.y - centre.y;
     const double d = std::hypot(dx, dy);
@@ -19,8 +23,6 @@ Vec2 fieldGravity(Vec2 strip, Vec2 centre, double radius, double strength) {
     const double w = std::clamp(1 - 0.2 * d / (2 * radius), 0.0, 1.0);
     return {dir.x * strength * w, dir.y * strength * w + 9.8 * (1 - w)};
 }
-
-namespace {
 
 class GravityField : public Prop {
 public:

@@ -1,6 +1,8 @@
 // Layers of the object that act: the glue that sticks segments where they touch, the hot
 // plate that cooks fast, the conveyor belt that drives the strip left, and the fire truck
 // that comes when the strip is half cooked.
+#include <algorithm>
+
 #include "base/log.h"
 #include "game/play/props/prop_registry.h"
 #include "game/context/game_context.h"

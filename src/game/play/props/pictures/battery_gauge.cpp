@@ -24,13 +24,14 @@ private:
     double level_;
 };
 
-}  // namespace
-
+/// Red when low, amber below half, else green.
 Color batteryGaugeColor(double level) {
     if (level <= 0.2) return {1, 0, 0, 1};
     if (level < 0.5) return {1, 0.75f, 0, 1};
     return {0, 0.85f, 0, 1};
 }
+
+}  // namespace
 
 std::unique_ptr<Prop> makeBatteryGauge(LevelBuild& b, const ModifierLine&) {
     double level = std::clamp(b.ctx.services.battery->level().value_or(kUnknownBatteryLevel), 0.1, 1.0);
