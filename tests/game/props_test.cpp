@@ -33,15 +33,14 @@ TEST(PropRegistry, KnowsWhichKindsAreBuiltAndNamesTheOnesStillToCome) {
     const Case cases[] = {
         {{{"b", {}}, {"text", {"Hi", 0, 0}}, {"bounce", {0.4}}}, {}},
         {{{"load", {}}, {"photoY", {20}}}, {}},
-        // Partly there: the picture shows, the rule is still to come.
-        {{{"spray", {}}, {"blink", {}}}, {"spray", "blink"}},
-        // Another kind behind a built one's first field, and an unknown kind, each once.
-        {{{"c", {"minute"}}, {"d", {"hour"}}, {"glue", {}}, {"glue", {}}}, {"c minute", "d hour", "glue"}},
+        {{{"spray", {}}, {"blink", {}}, {"c", {"minute"}}, {"d", {"hour"}}, {"glue", {}}}, {}},
+        // A kind the game does not know is named once, in record order.
+        {{{"confetti", {}}, {"gravity", {}}, {"confetti", {}}, {"fog", {}}}, {"confetti", "fog"}},
     };
     for (const auto& c : cases) EXPECT_EQ(unbuiltKinds(recordWith(c.lines)), c.waiting);
     EXPECT_TRUE(kindIsBuilt("load"));
-    EXPECT_FALSE(kindIsBuilt("spray"));
-    EXPECT_FALSE(kindIsBuilt("gravity"));
+    EXPECT_TRUE(kindIsBuilt("spray"));
+    EXPECT_FALSE(kindIsBuilt("confetti"));
 }
 
 /// A prop that notes the contacts it is handed.

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -100,6 +102,16 @@ struct GameContext {
     std::function<void(TouchPhase, double, double)> sendTouch;
     /// The reset question's OK: the fake reset, which loads the first level with its card.
     std::function<void()> fakeReset;
+    /// The strip's eight segments, left end first (the strip sets them when it is built); the
+    /// props that act on the strip find it here.
+    std::array<physics::BodyId, 8> segments{};
+    /// The strip's segment i, 1 … 8.
+    physics::BodyId segment(int i) const { return segments[static_cast<size_t>(i - 1)]; }
+    /// A coin left the screen at the bottom or right: its value goes to the player (the
+    /// daily level's currency takes it; until then the game only logs it).
+    std::function<void(int value)> collectCoin;
+    /// The splash colour of the strip variant in play, when it has one (the looks set it).
+    std::optional<Color> variantSplashColor;
 
     /// The exit alert's "Close game" was chosen: the app ends after this frame.
     bool quitRequested = false;

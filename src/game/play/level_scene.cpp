@@ -110,7 +110,7 @@ void stageTransformFor(const LevelRecord& record, double W, double H, int iPadOn
     oy = (1 - s) * H / 2 + 30 + dy;
 }
 
-void loadLevel(GameContext& ctx, LevelObjects& level) {
+void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds) {
     PlayState& play = ctx.play;
     bool userLevel = play.isPlayingUserLevel && play.actualUserLevelData.has_value();
     const LevelRecord* recPtr = ctx.currentRecord();
@@ -131,6 +131,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
         play.replayMode = true;
 
     ctx.world.setGravity({0, 9.8});
+    play.weightlessField = false;
     play.touchedBase = false;
     play.cameraPermissionLevel = false;
     play.cursorLevel = false;
@@ -150,7 +151,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
     play.cameraPermissionLevel = rec.hasLine("cameraPermission");
     play.cursorLevel = rec.hasLine("cursor");
 
-    LevelBuild b(ctx, level, rec, userLevel);
+    LevelBuild b(ctx, level, rec, userLevel, sounds);
     if (!userLevel) prefetchLevelPictures(ctx, rec, level.pictureKey);
 
     // Main picture.
@@ -182,6 +183,8 @@ void loadLevel(GameContext& ctx, LevelObjects& level) {
 
     ctx.play.stillFramesNeeded = 2;
     buildLines(b, &PropKind::atLine);
+    // Without a liquid, only a strip variant with a splash colour splashes.
+    if (!rec.hasLine("splash") && ctx.variantSplashColor) level.props.push_back(makeVariantSplashes());
     applyDarkPictures(b);
     buildLines(b, &PropKind::afterPictures);
     buildMainBody(b, traced);

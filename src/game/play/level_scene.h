@@ -19,6 +19,7 @@ void removeLevel(GameContext& ctx, LevelObjects& level);
 /// Tears down the previous level and builds the one at `play.currentLevelIndex` (or the user
 /// level): the main picture and its outline, the props of its lines in line order, the dark
 /// pictures, the stage zoom. Leaves `gameState` at "loading".
-void loadLevel(GameContext& ctx, LevelObjects& level);
+/// `sounds` reaches the props that play one (the fire truck); null builds them silent.
+void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds = nullptr);
 
 }  // namespace morvel::game

@@ -20,7 +20,9 @@ void Play::build(GameContext& ctx, GameSounds& sounds, ScreenStack& screens, std
 void Play::loadLevelAndCard(GameContext& ctx) {
     // Timers made for the old level's props find it gone.
     ctx.levelLife.renew();
-    loadLevel(ctx, level_);
+    loadLevel(ctx, level_, sounds_);
+    if (const LevelRecord* rec = ctx.currentRecord())
+        strip_.showClone(rec->hasLine("clone"), {rec->nameLine.x, rec->nameLine.y + ctx.H() / 2});
     // The card: the strip leaves the stage, the last photograph slides out.
     strip_.hideForTitleCard(ctx);
     victory_.clearForTitleCard(ctx);

@@ -1,9 +1,11 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/catalogue/level_files.h"
 #include "game/context/game_context.h"
+#include "game/looks/sounds.h"
 #include "game/play/props/level_objects.h"
 
 namespace morvel::game {
@@ -16,11 +18,14 @@ std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, 
 /// in force at the line being read (a "bounce" or "friction" line changes them for the
 /// lines after it).
 struct LevelBuild {
-    LevelBuild(GameContext& c, LevelObjects& l, const LevelRecord& r, bool user) : ctx(c), level(l), rec(r), userLevel(user) {}
+    LevelBuild(GameContext& c, LevelObjects& l, const LevelRecord& r, bool user, GameSounds* s = nullptr)
+        : ctx(c), level(l), rec(r), userLevel(user), sounds(s) {}
     GameContext& ctx;
     LevelObjects& level;
     const LevelRecord& rec;
     bool userLevel;
+    /// The game's sounds, for props that play one (none in tests that build a bare level).
+    GameSounds* sounds;
     double bounce = 0;
     double friction = 0.9;
     /// The object's own outlines from a "shape20" line, in stage units.
@@ -28,6 +33,10 @@ struct LevelBuild {
     bool hasShape20 = false;
     /// A "leftRightSound" line: slaps on the main picture come from the left.
     bool mainMakesLeftSound = false;
+    /// A battery gauge made so far: its level (0.1 … 1) and the stage y of its middle, where
+    /// a "battery" text line shows the level.
+    std::optional<double> batteryLevel;
+    double batteryMiddleY = 0;
     /// Index of the line being read.
     size_t lineIndex = 0;
 
@@ -35,6 +44,8 @@ struct LevelBuild {
     double H() const { return ctx.H(); }
     /// The object's place: the main picture's stage position.
     Vec2 objectPlace() const { return {rec.nameLine.x, rec.nameLine.y + H() / 2}; }
+    /// A record position (x, y) as a stage point: (x, y + H/2).
+    Vec2 recordPoint(double x, double y) const { return {x, y + H() / 2}; }
     /// A level picture of this record: "tex/base/<id><suffix>.png".
     std::string idPicture(const std::string& suffix) const { return basePicturePath(std::to_string(rec.id) + suffix); }
 

@@ -1,4 +1,6 @@
 // A level's own texts ("text" lines in their styles) and a bonus level's message.
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "game/play/props/prop_registry.h"
@@ -143,13 +145,17 @@ std::unique_ptr<Prop> textProp(LevelBuild& b, const scene::TextNodePtr& node, bo
 std::unique_ptr<Prop> makeLevelText(LevelBuild& b, const ModifierLine& line) {
     const std::string style = line.text(3, "normal");
     TextStyle s = styleNamed(style, b.ctx.texts);
+    // A battery text shows the gauge above it as a whole percentage, at the gauge's middle.
+    const bool gauge = style == "battery" && b.batteryLevel;
+    const std::string content =
+        gauge ? std::to_string(std::clamp(static_cast<int>(std::lround(*b.batteryLevel * 100)), 1, 100)) + " %" : line.text(0);
     // A style's own font draws Latin letters only: a text it cannot draw takes the
     // language's font of the same kind.
-    if (!b.ctx.fonts->hasGlyphsFor(line.text(0), b.ctx.fontFace(s.font)))
+    if (!b.ctx.fonts->hasGlyphsFor(content, b.ctx.fontFace(s.font)))
         s.font = s.font == kSerifFont ? b.ctx.texts.lineFont : b.ctx.texts.systemFont;
-    auto node = b.ctx.text(line.text(0), s.font, s.size * b.ctx.texts.textScaleFactor, s.box, s.align);
+    auto node = b.ctx.text(content, s.font, s.size * b.ctx.texts.textScaleFactor, s.box, s.align);
     node->x = line.number(1);
-    node->y = line.number(2) + b.H() / 2;
+    node->y = gauge ? b.batteryMiddleY : line.number(2) + b.H() / 2;
     node->anchorX = s.anchorX;
     node->anchorY = s.anchorY;
     node->xScale = node->yScale = s.scale;

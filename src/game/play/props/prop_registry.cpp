@@ -22,6 +22,23 @@ std::unique_ptr<Prop> applyMainToBack(LevelBuild& build, const ModifierLine& lin
 std::unique_ptr<Prop> applyBackground(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeSideSounds(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeSpinner(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeGlue(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeHotPlate(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBelt(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeFireTruck(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeTurningEye(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makePupils(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBatteryGauge(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeSprayedPicture(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeScrollingBand(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBlinkingPicture(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeCameraWindow(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeFlag(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeHiddenPicture(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeCoin(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeLiquidSurface(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeGravityField(LevelBuild& build, const ModifierLine& line);
+std::unique_ptr<Prop> makeBlower(LevelBuild& build, const ModifierLine& line);
 
 namespace {
 
@@ -36,18 +53,39 @@ const PropKind kKinds[] = {
     {"leftRightSound", nullptr, makeSideSounds},
     // Layers with outlines of their own; "c" "minute" and "d" "hour" are clock hands.
     {"b", makeTracedLayer},
-    {"c", makeTracedLayer, nullptr, "minute"},
-    {"d", makeTracedLayer, nullptr, "hour"},
+    {"c", makeTracedLayer},
+    {"d", makeTracedLayer},
     {"bonus3c", makeBonus3cLayer},
     // The display picture: shown instead of the main picture, or animated over it.
     {"image", makeDisplayPicture},
-    {"spray", makeDisplayPicture, nullptr, nullptr, false},
     {"load", makeSpinner},
-    {"band", makeDisplayPicture, nullptr, nullptr, false},
-    {"blink", makeDisplayPicture, nullptr, nullptr, false},
     {"image_b", makeExtraPicture},
     {"darkbg", makeExtraPicture},
     {"image_c", makeExtraPicture},
+    // Props: layers that act, pictures that follow the strip or the device, fields that
+    // push the strip, coins and liquids.
+    {"glue", makeGlue},
+    {"burn", makeHotPlate},
+    {"belt", makeBelt},
+    {"firetruck", makeFireTruck},
+    {"eye", makeTurningEye},
+    {"freeEye", makeTurningEye},
+    {"eyes", makePupils},
+    {"eyesConfused", makePupils},
+    {"eyesB", makePupils},
+    {"battery", makeBatteryGauge},
+    {"spray", makeSprayedPicture},
+    {"band", makeScrollingBand},
+    {"blink", makeBlinkingPicture},
+    {"cam", makeCameraWindow},
+    {"flag", makeFlag},
+    {"reveal", makeHiddenPicture},
+    {"coin", makeCoin},
+    {"gravCoin", makeCoin},
+    {"splash", makeLiquidSurface},
+    {"gravity", makeGravityField},
+    {"blow", makeBlower},
+    {"clone"},
     // Texts, and the message that is a bonus level's first line.
     {"text", makeLevelText},
     {"0", makeBonusMessage},

@@ -39,4 +39,8 @@ std::vector<std::string> unbuiltKinds(const LevelRecord& record);
 /// holding the one picture, in layer B's slot.
 std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& build, const ModifierLine& line);
 
+/// The splash rule of a level without a liquid: a strip variant with a splash colour
+/// sprinkles its drops on any landing.
+std::unique_ptr<Prop> makeVariantSplashes();
+
 }  // namespace morvel::game

@@ -100,6 +100,7 @@ void Strip::build(GameContext& ctx) {
         def.bullet = true;
         def.userData = kIsMorvelPiece | (i == 1 ? uint64_t{kIsLeftEnd} : 0) | (i == kSegments ? uint64_t{kIsRightEnd} : 0);
         s.body = w.createBody(def);
+        ctx.segments[static_cast<size_t>(i - 1)] = s.body;
         physics::FixtureDef f;
         f.density = (i == 1 || i == kSegments) ? 0.12 : 0.02;
         f.bounce = 0.05;
@@ -294,6 +295,10 @@ void Strip::newMorvel(GameContext& ctx) {
     for (auto& m : {band_, overlayBand_}) {
         m->x = 0;
         m->visible = true;
+        m->tint = colors::white;
+    }
+    for (auto& m : {bandClone_, overlayClone_}) {
+        m->visible = cloneShown_;
         m->tint = colors::white;
     }
 

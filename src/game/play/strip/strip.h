@@ -35,6 +35,13 @@ public:
     void park(GameContext& ctx);
     /// Hides everything the hand and strip show (title card).
     void hideForTitleCard(GameContext& ctx);
+    /// A "clone" level: the strips from now on show a turned copy of their bands, placed
+    /// from the object's place (stage units).
+    void showClone(bool shown, Vec2 objectPlace) {
+        cloneShown_ = shown;
+        cloneObjectPlace_ = objectPlace;
+    }
+    bool cloneShown() const { return cloneShown_; }
 
     /// Per frame: the pan picture follows its body, the hand follows its target.
     void panPictureRule(GameContext& ctx);
@@ -94,6 +101,8 @@ private:
     /// The hand's four pictures, which come, go and hide together.
     std::array<scene::ImageNodePtr, 4> arms() const { return {arm1_, arm2_, arm3_, armBack_}; }
     bool dynamicYet_ = false;
+    bool cloneShown_ = false;
+    Vec2 cloneObjectPlace_;
     int swingFrame_ = -1;  ///< frames run when the finger last went down or up
     Generation strips_;  ///< one life per strip handed out: stale timers check it
 };

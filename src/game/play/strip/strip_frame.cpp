@@ -10,6 +10,15 @@ namespace morvel::game {
 
 namespace {
 
+/// A clone stands turned a quarter back from the band, mirrored about the object: at
+/// (band y − object y + W/2, object x − band x + H − 200).
+void placeClone(const GameContext& ctx, scene::Node& clone, const scene::Node& band, Vec2 object) {
+    if (!clone.visible) return;
+    clone.x = band.y - object.y + ctx.W() / 2;
+    clone.y = object.x - band.x + ctx.H() - 200;
+    clone.rotation = band.rotation - 90;
+}
+
 constexpr double kBandHalfWidth = 10;
 constexpr double kOverlayHalfWidth = 30;
 
@@ -109,6 +118,7 @@ void Strip::updateBands(GameContext& ctx) {
         v[32] = end - across(theta[7]) * h;
         v[33] = end + across(theta[7]) * h;
         if (bandClone_->visible) bandClone_->vertices = v;
+        placeClone(ctx, *bandClone_, *band_, cloneObjectPlace_);
     }
     if (overlayBand_->alpha > 0 && overlayBand_->visible) {
         auto& v = overlayBand_->vertices;
@@ -128,6 +138,7 @@ void Strip::updateBands(GameContext& ctx) {
         v[20] = far - across(theta[7]) * h;
         v[21] = far + across(theta[7]) * h;
         if (overlayClone_->visible) overlayClone_->vertices = v;
+        placeClone(ctx, *overlayClone_, *band_, cloneObjectPlace_);
     }
 }
 

@@ -37,6 +37,12 @@ std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& b, const ModifierLine& line
     return prop;
 }
 
+std::unique_ptr<Prop> makeCameraWindow(LevelBuild& b, const ModifierLine&) {
+    // Without a live camera window the display picture is the level's stand-in picture.
+    if (!b.cameraWindowAvailable()) log("loadLevel: no camera window here; the stand-in picture shows");
+    return nullptr;
+}
+
 std::unique_ptr<Prop> makeExtraPicture(LevelBuild& b, const ModifierLine& line) {
     const std::string& k = line.kind;
     auto node = b.picture(b.idPicture("i_b"), b.rec.nameLine.size, b.rec.nameLine.size);

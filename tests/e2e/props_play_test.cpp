@@ -1,0 +1,58 @@
+// Props met as a player meets them: a winning toss on the glue level, played by the real
+// game with dumps along the way.
+#include "game_runner.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace morvel::e2e {
+namespace {
+
+using PropsPlay = GameRun;
+
+/// The honey pot (position 30, seed 1): this toss lands both ends of the strip on the glue
+/// and wins; the victory photograph is up by frame 236.
+const std::string kGluedToss = "10 down 192 300\n11 up\n103 down 192 300\n120 up\n189 down 192 300\n196 up\n";
+
+nlohmann::json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST_F(PropsPlay, AStripWithGluedEndsWinsAndItsGluedSegmentsNeverMove) {
+    // Dumps every ten frames follow the strip.
+    std::string script = "start 30 seed 1\n" + kGluedToss;
+    for (int f = 100; f <= 230; f += 10) script += std::to_string(f) + " dump " + (root / (std::to_string(f) + ".json")).string() + "\n";
+    script += "236 end\n";
+    auto end = run(script);
+    ASSERT_FALSE(end.is_null()) << output;
+    EXPECT_EQ(end["gameState"], "victory") << "the glued strip still wins";
+    ASSERT_TRUE(end["props"]["glue"]["gluedSegments"].is_array());
+    std::vector<int> glued = end["props"]["glue"]["gluedSegments"];
+    ASSERT_FALSE(glued.empty()) << "the strip landed on the glue";
+    EXPECT_NE(std::find(glued.begin(), glued.end(), 1), glued.end()) << "the left end is glued";
+    EXPECT_NE(std::find(glued.begin(), glued.end(), 8), glued.end()) << "the right end is glued";
+
+    // From the dump where a segment first shows as glued, it stays where it stuck.
+    std::map<int, nlohmann::json> stuckAt;
+    for (int f = 100; f <= 230; f += 10) {
+        auto d = readJson(root / (std::to_string(f) + ".json"));
+        ASSERT_FALSE(d.is_null()) << f;
+        for (int s : d["props"]["glue"]["gluedSegments"]) {
+            const auto& seg = d["strip"][s - 1];
+            if (!stuckAt.count(s)) {
+                stuckAt[s] = seg;
+                continue;
+            }
+            EXPECT_EQ(seg["x"], stuckAt[s]["x"]) << "segment " << s << " at frame " << f;
+            EXPECT_EQ(seg["y"], stuckAt[s]["y"]) << "segment " << s << " at frame " << f;
+            EXPECT_EQ(seg["angle"], stuckAt[s]["angle"]) << "segment " << s << " at frame " << f;
+        }
+    }
+    EXPECT_FALSE(stuckAt.empty()) << "a dump saw the glue hold";
+    EXPECT_NE(output.find("VICTORY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvel::e2e
