@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
     opt.services.audioDevice = true;
     opt.services.controllers = !cl.headless;
     opt.services.browser = !cl.headless;
+    opt.services.cloudDir = cl.cloudDir;
+    // A headless run (tests, tools) never reaches beyond the machine unless told where.
+    opt.serverUrl = !cl.serverUrl.empty() ? cl.serverUrl : cl.headless ? "" : MORVEL_SERVER_URL;
     game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
     if (!g.startUp()) return noCatalogue();
     // Start-up has logged why; a window shows it in an alert first.

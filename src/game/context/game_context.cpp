@@ -15,6 +15,7 @@ platform::Services makeServices(const DeviceServices& choice, const platform::St
     o.browser = choice.browser;
     // The desktop's cloud copy and notification plan sit beside the documents folder.
     if (!storage.isInMemory()) o.dataDir = std::filesystem::path(storage.documentsDir()).parent_path().string();
+    o.cloudDir = choice.cloudDir;
     return platform::makeDesktopServices(o);
 }
 

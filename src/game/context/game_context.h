@@ -40,6 +40,8 @@ struct DeviceServices {
     bool audioDevice = false;   ///< play sound through SDL_mixer
     bool controllers = false;   ///< rumble a game controller
     bool browser = false;       ///< open links in the desktop's browser
+    /// The shared cloud folder; empty: "cloud" inside the data folder.
+    std::string cloudDir;
 };
 
 /// Everything the game's modules share: the services, the saved and run-time state and the
@@ -99,10 +101,19 @@ struct GameContext {
 
     /// The prize of finishing every level is switched on by the maker's server.
     bool prizeEnabled = false;
+    /// The maker's web server (prize data, words of wisdom); empty: nothing is asked.
+    std::string serverUrl;
+    /// This installation's gift code as stored (first and eighth letters swapped).
+    std::string storedGiftCode;
+    /// Where a tap on the pause menu's prize lines goes (the maker's gift page until the
+    /// prize data names another).
+    std::string prizeLink;
+    /// Runs after every leaderboard upload (the prize's recount); set by the game.
+    std::function<void()> afterScoreUpload;
 
     double W() const { return screen.contentWidth; }
     double H() const { return screen.contentHeight; }
-    ProgressContext progress() { return ProgressContext{storage, catalogue, *services.gameService}; }
+    ProgressContext progress() { return ProgressContext{storage, catalogue, *services.gameService, afterScoreUpload}; }
     /// A picture of the bundle (or an absolute file) drawn at w × h; in no-draw mode it keeps
     /// its size and draws nothing.
     std::shared_ptr<scene::ImageNode> picture(const std::string& path, double w, double h);

@@ -300,6 +300,7 @@ void PauseMenu::dump(const GameContext& ctx, nlohmann::json& out) const {
     j["leaderboard"] = leaderboard_->text;
     j["overlayColor"] = {overlay_->fill.r, overlay_->fill.g, overlay_->fill.b, overlay_->fill.a};
     j["prizeBandColor"] = {prizeBand_->fill.r, prizeBand_->fill.g, prizeBand_->fill.b, prizeBand_->fill.a};
+    dumpPrize(ctx, j);
     nlohmann::json chooser = nullptr;
     if (darkModeButtons_[0]->visible) {
         chooser = nlohmann::json::array();
