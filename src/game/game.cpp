@@ -76,6 +76,7 @@ bool Game::startUp() {
     loadSavedState(ctx.storage, ctx.catalogue, ctx.rng, ctx.saved);
     ctx.storedGiftCode = loadOrMakeGiftCode(ctx.storage, ctx.rng);
     ctx.afterScoreUpload = [this] { menu_.maybeShowWinCode(*ctx_); };
+    ctx.afterBillVictory = [this] { checkAchievementNow(); };
 
     // 8. Start position.
     int start = chooseStartPosition(ctx.catalogue, ctx.saved.progress);

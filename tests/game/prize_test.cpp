@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "game/looks/prize.h"
+#include "game/looks/words_of_wisdom.h"
 #include "game/startup/gift_code.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +126,14 @@ TEST(PrizeData, AnswersThatAreNoPrizeDataLeaveTheBandEmpty) {
         for (const auto& line : offer->lines) EXPECT_EQ(line, "") << c.body;
         EXPECT_EQ(offer->link, "https://gift") << c.body;
     }
+}
+
+TEST(PrizeData, ABodyTooLargeToDecodeOnTheGameThreadIsRefused) {
+    logging::setQuiet(true);
+    std::string body = kPrizeBody;
+    body.insert(body.size() - 1, ", \"" + std::string(kMaxMakerFileBytes, ' ') + "\"");
+    EXPECT_TRUE(readPrizeData(kPrizeBody, false, "en", "https://gift"));
+    EXPECT_FALSE(readPrizeData(body, false, "en", "https://gift"));
 }
 
 TEST(PrizeData, FirstVersionPlayersAskForTheFirstFile) {

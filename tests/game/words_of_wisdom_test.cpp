@@ -100,10 +100,14 @@ TEST(WordsOfWisdom, ADownloadKeepsEmptiesOrReplacesTheShippedList) {
         size_t entries;
     };
     const std::string good = downloaded({{"20260101", "A", "a", "n", ""}});
+    // Good rows, but more than the game decodes on its thread in one go.
+    std::string huge = downloaded({});
+    while (huge.size() <= kMaxMakerFileBytes) huge += "\"20260101\",\"A\",\"a\",\"n\",\"\",\"\"\n";
     for (const Case& c : {Case{"an error page", "<html>oops</html>", false, 2}, Case{"empty", "", false, 2},
                           Case{"JSON of another kind", "{\"words\": []}", false, 2},
                           Case{"cells that do not decode", "\"date\",\"code\",oops", true, 0},
                           Case{"cells of the wrong type", std::string(kHeader) + "\n1,2,3,4,5,6\n", true, 1},
+                          Case{"a list too large to decode on the game's thread", huge, false, 2},
                           Case{"a good list", good, true, 1}}) {
         Rng rng(2);
         WordsOfWisdom words;

@@ -110,6 +110,8 @@ struct GameContext {
     std::string prizeLink;
     /// Runs after every leaderboard upload (the prize's recount); set by the game.
     std::function<void()> afterScoreUpload;
+    /// Runs at the bill's victory, after its finished flag (the achievement check); set by the game.
+    std::function<void()> afterBillVictory;
 
     double W() const { return screen.contentWidth; }
     double H() const { return screen.contentHeight; }

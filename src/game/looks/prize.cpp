@@ -1,6 +1,7 @@
 #include "game/looks/prize.h"
 
 #include "base/log.h"
+#include "game/looks/words_of_wisdom.h"
 
 namespace morvel::game {
 
@@ -24,6 +25,10 @@ std::string prizeDataPath(const json& firstAppVersion) {
 
 std::optional<PrizeOffer> readPrizeData(const std::string& body, bool android, const std::string& systemLanguage,
                                         const std::string& defaultLink) {
+    if (body.size() > kMaxMakerFileBytes) {
+        log("no prizeData response: too large,", body.size(), "bytes");
+        return std::nullopt;
+    }
     const json j = json::parse(body, nullptr, false);
     const size_t slot = android ? 1 : 0;
     if (j.is_discarded() || !j.is_array() || j.size() <= slot || !j[slot].is_array()) {

@@ -22,8 +22,8 @@ std::string prizeDataPath(const nlohmann::json& firstAppVersion);
 /// [language, line 1, line 2, line 3, link, optional studio message]. The platform's first
 /// row gives the lines; the first row of the device's language (a "cn" device takes "zh")
 /// gives lines, link and message. Rows of the wrong shape are passed over with a log line;
-/// nullopt (logged "no prizeData response") when the body is no JSON or lacks the
-/// platform's row list.
+/// nullopt (logged "no prizeData response") when the body is no JSON, lacks the
+/// platform's row list or is larger than `kMaxMakerFileBytes`.
 std::optional<PrizeOffer> readPrizeData(const std::string& body, bool android, const std::string& systemLanguage,
                                         const std::string& defaultLink);
 

@@ -103,6 +103,10 @@ void WordsOfWisdom::loadShipped(const std::string& path, Rng& rng) {
 }
 
 bool WordsOfWisdom::takeDownload(const std::string& body, Rng& rng) {
+    if (body.size() > kMaxMakerFileBytes) {
+        log("no words of wisdom: the list is too large,", body.size(), "bytes");
+        return false;
+    }
     // The first check: the body starts as a JSON string cell (the header's first cell).
     size_t start = body.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (start == std::string::npos || body[start] != '"') {

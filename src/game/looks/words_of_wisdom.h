@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,15 +57,19 @@ std::optional<std::vector<WisdomEntry>> parseWords(const std::string& fileText, 
 /// is shuffled.
 void cleanWords(std::vector<WisdomEntry>& entries, Rng& rng);
 
+/// The largest words list or prize data the game reads: both are decoded on the game
+/// thread, and a list of a few hundred sayings is a few tens of kilobytes.
+inline constexpr size_t kMaxMakerFileBytes = 1024 * 1024;
+
 /// The words the toilet roll prints: the shipped list at start-up, replaced by the maker's
 /// list when its download succeeds. Every entry is printed at most once a run.
 class WordsOfWisdom {
 public:
     /// Reads the shipped file (a missing or damaged file leaves the list empty, logged).
     void loadShipped(const std::string& path, Rng& rng);
-    /// The downloaded body: a body that does not start as JSON text keeps the shipped list
-    /// ("no words of wisdom"); one whose cells then do not decode empties it. True when the
-    /// list was replaced.
+    /// The downloaded body: a body that does not start as JSON text, or is larger than
+    /// `kMaxMakerFileBytes`, keeps the shipped list ("no words of wisdom"); one whose cells
+    /// then do not decode empties it. True when the list was replaced.
     bool takeDownload(const std::string& body, Rng& rng);
     /// The newest unused entry (largest date key, the first of equals), marked used; nullopt
     /// when none is left (the sheet stays blank).
