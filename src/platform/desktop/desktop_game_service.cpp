@@ -91,7 +91,8 @@ DesktopCloudStore::DesktopCloudStore(std::string path) : path_(std::move(path)) 
 
 void DesktopCloudStore::refresh() {
     values_.clear();
-    for (const auto& [key, value] : readObject(path_, "cloud:").items()) {
+    const nlohmann::json j = readObject(path_, "cloud:");
+    for (const auto& [key, value] : j.items()) {
         if (value.is_string())
             values_[key] = value.get<std::string>();
         else
