@@ -232,6 +232,7 @@ nlohmann::json Game::stateDump() const {
     screens_.dump(ctx, j);
     views_.dump(j);
     j["giftCode"] = unwindGiftCode(ctx.storedGiftCode);
+    j["goldIcon"] = ctx.goldIcon;
     j["words"] = {{"downloaded", words_.downloaded()}, {"entries", words_.entries().size()}};
     j["drawCalls"] = drawCalls_;
     return j;

@@ -148,3 +148,31 @@ TEST(PrizeData, TheCongratulationCarriesTheCode) {
 }
 
 }  // namespace
+
+#include "game/game.h"
+
+namespace {
+
+TEST(GoldIcon, OnlyThePlayersOwnCodeAfterEveryLevelTurnsIt) {
+    logging::setQuiet(true);
+    GameOptions opt;
+    opt.device = *platform::profileByName("desktop");
+    opt.bundleDir = MORVEL_BUNDLE_DIR;
+    opt.dataRoot = kInMemoryData;
+    opt.seed = 5;
+    Game game(opt, nullptr);
+    ASSERT_TRUE(game.startUp());
+    GameContext& ctx = game.context();
+    const std::string own = unwindGiftCode(ctx.storedGiftCode);
+    EXPECT_FALSE(checkGoldIcon(ctx, own)) << "not before every level is finished";
+    for (int p = 1; p <= ctx.catalogue.playOrderLength(); ++p)
+        ctx.saved.progress.finishedLevels[static_cast<size_t>(ctx.catalogue.levelIdAt(p) - 1)] = true;
+    EXPECT_FALSE(checkGoldIcon(ctx, ctx.storedGiftCode)) << "the stored form is not the player's code";
+    EXPECT_FALSE(checkGoldIcon(ctx, ""));
+    EXPECT_FALSE(ctx.goldIcon);
+    EXPECT_TRUE(checkGoldIcon(ctx, own));
+    EXPECT_TRUE(ctx.goldIcon);
+    EXPECT_FALSE(checkGoldIcon(ctx, own)) << "already gold";
+}
+
+}  // namespace

@@ -108,6 +108,10 @@ struct GameContext {
     /// Where a tap on the pause menu's prize lines goes (the maker's gift page until the
     /// prize data names another).
     std::string prizeLink;
+    /// The app's icon is the gold one: the player saw their own gift code on a sheet of the
+    /// toilet roll after finishing every level (this run only, as the phones' alternate
+    /// icon is set, not saved by the game).
+    bool goldIcon = false;
     /// Runs after every leaderboard upload (the prize's recount); set by the game.
     std::function<void()> afterScoreUpload;
     /// Runs at the bill's victory, after its finished flag (the achievement check); set by the game.

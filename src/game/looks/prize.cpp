@@ -1,6 +1,9 @@
 #include "game/looks/prize.h"
 
 #include "base/log.h"
+#include "game/context/game_context.h"
+#include "game/startup/game_service_rules.h"
+#include "game/startup/gift_code.h"
 #include "game/looks/words_of_wisdom.h"
 
 namespace morvel::game {
@@ -62,6 +65,15 @@ std::optional<PrizeOffer> readPrizeData(const std::string& body, bool android, c
     else
         log("prize data: no switch for this platform, the prize stays off");
     return offer;
+}
+
+bool checkGoldIcon(GameContext& ctx, const std::string& sheetCode) {
+    if (!everyLevelFinished(ctx.catalogue, ctx.saved.progress)) return false;
+    if (sheetCode.empty() || sheetCode != unwindGiftCode(ctx.storedGiftCode)) return false;
+    log("THAT'S ME!");
+    const bool turned = !ctx.goldIcon;
+    ctx.goldIcon = true;
+    return turned;
 }
 
 std::string prizeText(const std::string& prizePage, const std::string& shownGiftCode) {

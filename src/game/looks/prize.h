@@ -6,6 +6,8 @@
 
 namespace morvel::game {
 
+struct GameContext;
+
 /// What the maker's prize data says for this device.
 struct PrizeOffer {
     std::array<std::string, 3> lines;  ///< the pause menu's prize band, top to bottom
@@ -26,6 +28,11 @@ std::string prizeDataPath(const nlohmann::json& firstAppVersion);
 /// platform's row list or is larger than `kMaxMakerFileBytes`.
 std::optional<PrizeOffer> readPrizeData(const std::string& body, bool android, const std::string& systemLanguage,
                                         const std::string& defaultLink);
+
+/// The toilet roll's check when a sheet comes into view: with every level finished and the
+/// sheet's code the player's own gift code, the app's icon turns gold (`ctx.goldIcon`; a
+/// desktop's window icon follows it). True when this sheet turned it.
+bool checkGoldIcon(GameContext& ctx, const std::string& sheetCode);
 
 /// The pause menu's congratulation with the gift code in place of "####".
 std::string prizeText(const std::string& prizePage, const std::string& shownGiftCode);
