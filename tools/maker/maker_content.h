@@ -14,7 +14,7 @@ struct PrizeRow {
     std::string language;  ///< "en", "de", "zh" …; the platform's first row is its default
     std::string line1, line2, line3;
     std::string link;
-    std::string studioMessage;  ///< empty: the row has no sixth element
+    std::string studioMessage = {};  ///< empty: the row has no sixth element
 };
 
 /// Which platform a prize change is for.
