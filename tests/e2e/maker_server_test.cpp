@@ -50,6 +50,7 @@ TEST_F(MakerServerRun, ThePrizeBandIsFilledInTheDevicesLanguage) {
         const auto& prize = d["menu"]["prize"];
         EXPECT_EQ(prize["lines"][0], c.line1) << c.lang;
         EXPECT_TRUE(prize["linesShown"].get<bool>()) << c.lang;
+        EXPECT_TRUE(prize["bandShown"].get<bool>()) << c.lang << ": white lines need their band";
         EXPECT_FALSE(prize["noInternetIcon"].get<bool>()) << c.lang << ": the server answered";
         EXPECT_TRUE(prize["enabled"].get<bool>()) << c.lang;
         EXPECT_EQ(prize["link"], c.link) << c.lang;
@@ -117,6 +118,7 @@ TEST_F(MakerServerRun, ABrokenServerLeavesTheShippedWordsAndAnEmptyBand) {
         const auto& prize = d["menu"]["prize"];
         EXPECT_EQ(prize["lines"], nlohmann::json({"", "", ""})) << f.name;
         EXPECT_FALSE(prize["linesShown"].get<bool>()) << f.name;
+        EXPECT_FALSE(prize["bandShown"].get<bool>()) << f.name;
         EXPECT_FALSE(prize["enabled"].get<bool>()) << f.name;
         EXPECT_EQ(prize["noInternetIcon"].get<bool>(), !f.iconHidden) << f.name;
         EXPECT_EQ(d["words"]["downloaded"].get<bool>(), f.wordsReplaced) << f.name;

@@ -23,7 +23,8 @@ void GameServiceViews::showLeaderboard(GameContext& ctx) {
     panel->y = H / 2;
     leaderboard_->insert(panel);
     auto line = [&](const std::string& s, double y, double size) {
-        auto t = ctx.text(s, ctx.texts.headlineFont, size, W - 60, render::TextAlign::Center);
+        // Texts are made at twice their drawn size, their boxes too.
+        auto t = ctx.text(s, ctx.texts.headlineFont, size, 2 * (W - 60), render::TextAlign::Center);
         t->tint = colors::white;
         t->x = W / 2;
         t->y = y;
@@ -59,7 +60,7 @@ void GameServiceViews::showAchievementBanner(GameContext& ctx, const std::string
     banner_->name = "achievementBanner";
     auto panel = std::make_shared<scene::RectNode>(W - 40, 70, kPanelColour);
     banner_->insert(panel);
-    auto t = ctx.text("Achievement unlocked\n" + title, ctx.texts.headlineFont, 32, W - 60, render::TextAlign::Center);
+    auto t = ctx.text("Achievement unlocked\n" + title, ctx.texts.headlineFont, 32, 2 * (W - 60), render::TextAlign::Center);
     t->tint = colors::white;
     banner_->insert(t);
     banner_->x = W / 2;

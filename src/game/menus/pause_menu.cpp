@@ -239,6 +239,7 @@ void PauseMenu::open(GameContext& ctx) {
     bool anyPrize = false;
     for (const auto& l : prizeLines_) anyPrize = anyPrize || !l->text.empty();
     for (const auto& l : prizeLines_) l->visible = anyPrize;
+    prizeBand_->visible = anyPrize;
     for (const auto& b : darkModeButtons_) b->visible = false;
     skipLine2_->text = skipLineText_.empty() ? "to skip level" : skipLineText_;
     double unscaled = skipLine2_->width();

@@ -43,6 +43,7 @@ void PauseMenu::takePrizeData(GameContext& ctx, const platform::HttpResponse& re
     bool anyPrize = false;
     for (const auto& l : prizeLines_) anyPrize = anyPrize || !l->text.empty();
     for (const auto& l : prizeLines_) l->visible = anyPrize && isOpen();
+    prizeBand_->visible = anyPrize && isOpen();
 }
 
 void PauseMenu::maybeShowWinCode(GameContext& ctx) {
@@ -71,6 +72,7 @@ void PauseMenu::dumpPrize(const GameContext& ctx, nlohmann::json& out) const {
     for (const auto& l : prizeLines_) lines.push_back(l->text);
     out["prize"] = {{"lines", lines},
                     {"linesShown", !prizeLines_.empty() && prizeLines_[0]->visible},
+                    {"bandShown", prizeBand_->visible},
                     {"text", prizeText_->visible ? prizeText_->text : ""},
                     {"enabled", ctx.prizeEnabled},
                     {"link", ctx.prizeLink},
