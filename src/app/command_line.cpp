@@ -44,7 +44,8 @@ Runs the game in a window, or headless for tests and tools.
                       shared between machines by a file-sync tool
                       (default: cloud/ in the data folder)
   --server URL        the maker's web server (prize data, words of wisdom); a window run
-                      defaults to the build's server, a headless run asks none without it
+                      defaults to the build's MORVEL_SERVER_URL, a headless run asks none
+                      without it
   --bundle-dir DIR    pictures, sounds, fonts and data (default: bundle/ beside the program)
   --device NAME       iphone, iphone-max, iphone-small, ipad, ipad-pro, android-phone,
                       android-tablet or desktop (default)
