@@ -40,6 +40,12 @@ Runs the game in a window, or headless for tests and tools.
   --screenshot PATH   write a PNG of the last frame
   --data-dir DIR      keep saved files in DIR/documents and DIR/tmp
                       (default: the XDG data and cache folders)
+  --cloud-dir DIR     the cloud folder: progress mirrored to DIR/cloud.json, meant to be
+                      shared between machines by a file-sync tool
+                      (default: cloud/ in the data folder)
+  --server URL        the maker's web server (prize data, words of wisdom); a window run
+                      defaults to the build's MORVEL_SERVER_URL, a headless run asks none
+                      without it
   --bundle-dir DIR    pictures, sounds, fonts and data (default: bundle/ beside the program)
   --device NAME       iphone, iphone-max, iphone-small, ipad, ipad-pro, android-phone,
                       android-tablet or desktop (default)
@@ -86,6 +92,14 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             if (!value(out.screenshotPath)) return false;
         } else if (a == "--data-dir") {
             if (!value(out.dataDir)) return false;
+        } else if (a == "--cloud-dir") {
+            if (!value(out.cloudDir)) return false;
+        } else if (a == "--server") {
+            if (!value(out.serverUrl)) return false;
+            if (out.serverUrl.rfind("http://", 0) != 0 && out.serverUrl.rfind("https://", 0) != 0) {
+                error = "--server needs an http:// or https:// address";
+                return false;
+            }
         } else if (a == "--bundle-dir") {
             if (!value(out.bundleDir)) return false;
         } else if (a == "--device") {

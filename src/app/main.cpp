@@ -128,6 +128,12 @@ int main(int argc, char** argv) {
     opt.services.audioDevice = true;
     opt.services.controllers = !cl.headless;
     opt.services.browser = !cl.headless;
+    opt.services.cloudDir = cl.cloudDir;
+    // A script is a replay: it must play the same at any hour (the clock levels turn their
+    // hands by the wall clock).
+    opt.services.fixedClock = !cl.scriptPath.empty();
+    // A headless run (tests, tools) never reaches beyond the machine unless told where.
+    opt.serverUrl = !cl.serverUrl.empty() ? cl.serverUrl : cl.headless ? "" : MORVEL_SERVER_URL;
     game::Game g(opt, renderer->drawsPixels() ? renderer.get() : nullptr);
     if (!g.startUp()) return noCatalogue();
     // Start-up has logged why; a window shows it in an alert first.
@@ -138,6 +144,9 @@ int main(int argc, char** argv) {
     bool written = true;  // every file the run was asked to write was written
     auto frameStart = std::chrono::steady_clock::now();
     std::vector<platform::InputEvent> events;
+    // The longest update a frame took: a web answer, slow or large, must never stall one.
+    double worstFrameMs = 0;
+    int worstFrame = 0;
     for (int frame = 1; lastFrame == 0 || frame <= lastFrame; ++frame) {
         events.clear();
         if (!window->pollEvents(events)) break;
@@ -174,7 +183,13 @@ int main(int argc, char** argv) {
                 default: after.push_back(&e); break;
             }
         }
+        const auto updateStart = std::chrono::steady_clock::now();
         g.frame();
+        const double updateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - updateStart).count();
+        if (updateMs > worstFrameMs) {
+            worstFrameMs = updateMs;
+            worstFrame = frame;
+        }
         if (g.quitRequested()) break;
         for (const auto* e : after) {
             if (e->kind == game::ScriptEvent::Kind::Screenshot)
@@ -195,6 +210,7 @@ int main(int argc, char** argv) {
         }
     }
     log("_exit", "after frame", g.context().frameCount);
+    log("_worstFrame", worstFrameMs, "ms wall time at frame", worstFrame);
     if (g.dataFolderTaken()) return 3;
     if (!cl.screenshotPath.empty())
         written = saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), cl.screenshotPath) && written;

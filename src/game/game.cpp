@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "game/automation/state_dump.h"
 #include "game/startup/record_patches.h"
+#include "game/startup/gift_code.h"
 #include "base/math.h"
 #include "physics/world.h"
 #include "game/context/game_context.h"
@@ -19,6 +20,8 @@ Game::Game(const GameOptions& options, render::Renderer* renderer) : options_(op
     ctx_ = std::make_unique<GameContext>(options.device, options.bundleDir, options.dataRoot, renderer, options.services);
     ctx_->simulator = options.simulator;
     ctx_->darkAppearance = options.dark.value_or(options.device.darkAppearance);
+    ctx_->serverUrl = options.serverUrl;
+    while (!ctx_->serverUrl.empty() && ctx_->serverUrl.back() == '/') ctx_->serverUrl.pop_back();
 }
 
 void Game::fakeReset() {
@@ -69,8 +72,11 @@ bool Game::startUp() {
     // here once they exist; the screen starts white.
     ctx.backgroundColor = colors::white;
 
-    // 7. Saved files with their defaults.
+    // 7. Saved files with their defaults, and this installation's gift code.
     loadSavedState(ctx.storage, ctx.catalogue, ctx.rng, ctx.saved);
+    ctx.storedGiftCode = loadOrMakeGiftCode(ctx.storage, ctx.rng);
+    ctx.afterScoreUpload = [this] { menu_.maybeShowWinCode(*ctx_); };
+    ctx.afterBillVictory = [this] { checkAchievementNow(); };
 
     // 8. Start position.
     int start = chooseStartPosition(ctx.catalogue, ctx.saved.progress);
@@ -91,8 +97,11 @@ bool Game::startUp() {
     // 11. A repeating timer lets go of decoded pictures no level holds any more.
     ctx.timers.every(1000, [this] { ctx_->assets.clearCache(); });
 
-    // 13. The game service.
-    ctx.services.gameService->signIn();
+    // 12. The words of wisdom: the shipped list, the maker's asked for.
+    requestWordsOfWisdom();
+
+    // 13. The game service: the score now, the achievement and the cloud sync later.
+    startGameService();
 
     // 14. From here on every log line carries the tag.
     logging::installTag();
@@ -117,6 +126,9 @@ void Game::buildScene() {
     ctx.sendTouch = [this](TouchPhase phase, double x, double y) { onTouch(phase, x, y); };
     ctx.fakeReset = [this] { fakeReset(); };
     menu_.build(ctx, sounds_, loadHack);
+    menu_.setGameServiceViews(&views_);
+    menu_.maybeShowWinCode(ctx);
+    menu_.requestPrizeData(ctx);
     play_.build(ctx, sounds_, screens_, loadHack);
     sounds_.build(ctx);
     screens_.show(ctx, menu_);
@@ -228,6 +240,10 @@ nlohmann::json Game::stateDump() const {
     play_.dump(ctx, j);
     sounds_.dump(ctx, j);
     screens_.dump(ctx, j);
+    views_.dump(j);
+    j["giftCode"] = unwindGiftCode(ctx.storedGiftCode);
+    j["goldIcon"] = ctx.goldIcon;
+    j["words"] = {{"downloaded", words_.downloaded()}, {"entries", words_.entries().size()}};
     j["drawCalls"] = drawCalls_;
     return j;
 }

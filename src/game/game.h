@@ -7,6 +7,8 @@
 #include "game/context/game_context.h"
 #include "game/context/screen_stack.h"
 #include "game/looks/sounds.h"
+#include "game/looks/words_of_wisdom.h"
+#include "game/menus/game_service_views.h"
 #include "game/menus/alert_overlay.h"
 #include "game/menus/pause_menu.h"
 #include "game/play/play.h"
@@ -26,6 +28,8 @@ struct GameOptions {
     DeviceServices services;
     /// Start at this play position instead of the saved one (scripts, the solver).
     int startPosition = 0;
+    /// The maker's web server; empty: the game asks it nothing.
+    std::string serverUrl;
 };
 
 /// The whole game: start-up, the per-frame update, the touch and key handlers, drawing and
@@ -71,11 +75,22 @@ public:
     const GameSounds& sounds() const { return sounds_; }
     ScreenStack& screens() { return screens_; }
     int drawCallsLastFrame() const { return drawCalls_; }
+    /// The words the toilet roll prints on its sheets.
+    WordsOfWisdom& words() { return words_; }
+    /// The leaderboard view, the achievement banner and the cloud icon.
+    GameServiceViews& gameServiceViews() { return views_; }
 
 private:
     void buildScene();
     void eachFrame();
     void sayDataFolderTaken();
+    /// Signs in, uploads the score and plans the achievement check and the cloud sync.
+    void startGameService();
+    void checkAchievementNow();
+    /// The cloud sync; without `force` a cloud that is ahead brings the import offer.
+    void syncCloud(bool force);
+    /// The shipped words, and the maker's list asked for.
+    void requestWordsOfWisdom();
 
     std::unique_ptr<GameContext> ctx_;
     std::unique_ptr<platform::DataFolderLock> dataLock_;
@@ -84,6 +99,8 @@ private:
     Play play_;
     PauseMenu menu_;
     AlertOverlay alertOverlay_;
+    GameServiceViews views_;
+    WordsOfWisdom words_;
     ScreenStack screens_;
     scene::SceneRenderer sceneRenderer_;
     int drawCalls_ = 0;

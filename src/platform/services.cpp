@@ -60,7 +60,10 @@ Services makeDesktopServices(const DesktopServiceOptions& options) {
     const char* picture = std::getenv("MORVEL_CAMERA_PICTURE");
 
     Services s;
-    s.clock = std::make_unique<SystemClock>();
+    if (options.fixedClock)
+        s.clock = std::make_unique<FixedClock>();
+    else
+        s.clock = std::make_unique<SystemClock>();
     if (options.audioDevice)
         s.audio = std::make_unique<DesktopAudio>();
     else
@@ -73,11 +76,13 @@ Services makeDesktopServices(const DesktopServiceOptions& options) {
         s.links = std::make_unique<DesktopUrlOpener>();
     else
         s.links = std::make_unique<NullUrlOpener>();
-    s.gameService = std::make_unique<DesktopGameService>();
-    if (options.dataDir.empty())
-        s.cloud = std::make_unique<NullCloudStore>();
+    s.gameService = std::make_unique<DesktopGameService>(inData("player.json"));
+    if (!options.cloudDir.empty())
+        s.cloud = std::make_unique<DesktopCloudStore>(options.cloudDir + "/cloud.json");
+    else if (!options.dataDir.empty())
+        s.cloud = std::make_unique<DesktopCloudStore>(inData("cloud/cloud.json"));
     else
-        s.cloud = std::make_unique<DesktopCloudStore>(inData("cloud.json"));
+        s.cloud = std::make_unique<NullCloudStore>();
     s.battery = std::make_unique<DesktopBattery>();
     s.volume = std::make_unique<DesktopDeviceVolume>(*s.audio);
     s.flashlight = std::make_unique<DesktopFlashlight>();

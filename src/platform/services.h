@@ -54,9 +54,14 @@ struct DesktopServiceOptions {
     bool audioDevice = false;  ///< play sound on the computer's audio device (else NullAudio)
     bool controllers = false;  ///< rumble a game controller (else NullHaptics)
     bool browser = false;      ///< open links in the browser (else NullUrlOpener)
-    /// Folder of the cloud file ("cloud.json") and the notification plan
-    /// ("notifications.json"); empty: no cloud (NullCloudStore) and the plan in memory.
+    /// Folder of the player's profile ("player.json"), the notification plan
+    /// ("notifications.json") and, unless `cloudDir` says otherwise, the cloud folder
+    /// ("cloud/"); empty: no cloud (NullCloudStore), the profile and the plan in memory.
     std::string dataDir;
+    /// The cloud folder ("cloud.json" in it), meant to be shared between machines by a
+    /// file-sync tool; empty: "cloud" inside `dataDir`.
+    std::string cloudDir;
+    bool fixedClock = false;  ///< a clock that stands still (else the computer's)
 };
 
 Services makeNullServices();

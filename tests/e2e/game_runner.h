@@ -56,7 +56,7 @@ protected:
         fs::path dumpPath = root / "dump.json";
         fs::remove(dumpPath);
         std::string cmd = shellPrefix + launcher + " '" + MORVEL_BINARY + "' --headless" + (draw ? "" : " --no-draw") +
-                          " --bundle-dir '" + MORVEL_BUNDLE_DIR + "' --data-dir '" + (root / "data").string() +
+                          " --bundle-dir '" + MORVEL_BUNDLE_DIR + "' --data-dir '" + (dataFolder.empty() ? root / "data" : dataFolder).string() +
                           "' --script '" + scriptPath.string() + "' --dump-state '" + dumpPath.string() +
                           "' --seed 7 " + options + " 2>&1";
         output.clear();
@@ -87,6 +87,8 @@ protected:
     /// test puts on the run.
     std::string shellPrefix;
     fs::path root;
+    /// The run's data folder; empty: root/data (a second machine sets another).
+    fs::path dataFolder;
     /// Words before the executable on the command line: settings of the environment
     /// ("MORVEL_KILL_AFTER_SAVE=3") or a wrapper ("timeout 60").
     std::string launcher;

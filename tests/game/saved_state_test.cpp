@@ -278,6 +278,7 @@ TEST_F(SavedStateTest, FakeResetForgetsInMemoryAndWritesNothingUntilNextLaunch) 
 TEST_F(SavedStateTest, MarkFinishedWritesFlagsAndReportsTheCount) {
     SavedState s = load();
     ProgressContext ctx{*storage, catalogue, service};
+    advanceFrontierInPicker(catalogue, s, 2);  // a level is played at or behind the frontier
     markFinished(ctx, s, 2);
     auto flags = storage->readJson("flev.json");
     ASSERT_TRUE(flags && flags->is_array());

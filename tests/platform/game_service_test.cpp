@@ -118,3 +118,43 @@ TEST(CloudStore, TheNullStoreIsNotThereButKeepsValuesForTheRun) {
 }
 
 }  // namespace
+
+namespace morvel::platform {
+namespace {
+
+TEST(PlayerProfile, KeepsTheBestScoreAndTheAchievementsForTheNextStart) {
+    TempFolder dir;
+    const std::string file = dir / "player.json";
+    std::ofstream(file) << R"({"player": "Kim"})";
+    {
+        DesktopGameService service(file);
+        EXPECT_EQ(service.playerName(), "Kim") << "the profile names the player";
+        EXPECT_TRUE(service.leaderboardRows("board").empty());
+        service.submitScore("board", 12);
+        service.submitScore("board", 7);
+        EXPECT_FALSE(service.achieved("all"));
+        service.unlockAchievement("all");
+    }
+    DesktopGameService again(file);
+    EXPECT_EQ(again.leaderboardRows("board").size(), 1u);
+    EXPECT_EQ(again.leaderboardRows("board")[0].score, 12) << "the best score stays";
+    EXPECT_EQ(again.leaderboardRows("board")[0].player, "Kim");
+    EXPECT_TRUE(again.achieved("all"));
+    EXPECT_FALSE(again.drawsOwnViews()) << "the game draws the desktop's leaderboard";
+}
+
+TEST(PlayerProfile, ADamagedProfileReadsAsEmpty) {
+    for (const char* bytes : {"", "[1]", "{\"best\": {\"board\": \"a lot\"}, \"achievements\": 3}", "\x89PNG"}) {
+        TempFolder dir;
+        const std::string file = dir / "player.json";
+        std::ofstream(file) << bytes;
+        DesktopGameService service(file);
+        EXPECT_FALSE(service.playerName().empty()) << bytes;
+        EXPECT_TRUE(service.leaderboardRows("board").empty()) << bytes;
+        service.submitScore("board", 3);
+        EXPECT_EQ(DesktopGameService(file).leaderboardRows("board")[0].score, 3) << bytes;
+    }
+}
+
+}  // namespace
+}  // namespace morvel::platform

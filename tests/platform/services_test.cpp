@@ -58,7 +58,7 @@ TEST(Services, TheDesktopOpensOnlyTheDevicesItIsToldTo) {
     EXPECT_TRUE(s.gameService->signedIn());
     EXPECT_TRUE(s.cloud->available());
     s.cloud->set("progress", "3");
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "cloud.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "cloud" / "cloud.json")) << "the cloud folder sits in the data folder";
     s.notifications->schedule(60, "A new level is ready");
     EXPECT_TRUE(std::filesystem::exists(dir.path / "notifications.json"));
     EXPECT_TRUE(s.camera->available());
@@ -66,6 +66,22 @@ TEST(Services, TheDesktopOpensOnlyTheDevicesItIsToldTo) {
     EXPECT_DOUBLE_EQ(*s.volume->volume(), 1) << "the device volume is the game's master volume";
     s.volume->setVolume(0.3);
     EXPECT_DOUBLE_EQ(s.audio->masterVolume(), 0.3);
+}
+
+TEST(Services, TheCloudFolderCanBeOneSharedByTwoDataFolders) {
+    TempFolder dir;
+    DesktopServiceOptions first{false, false, false, (dir.path / "a").string(), (dir.path / "shared").string()};
+    DesktopServiceOptions second = first;
+    second.dataDir = (dir.path / "b").string();
+    Services a = makeDesktopServices(first);
+    a.cloud->set("saveLastLevel", "7");
+    Services b = makeDesktopServices(second);
+    EXPECT_EQ(b.cloud->get("saveLastLevel"), "7");
+    a.cloud->set("saveLastLevel", "9");
+    EXPECT_EQ(b.cloud->get("saveLastLevel"), "7") << "read when made";
+    b.cloud->refresh();
+    EXPECT_EQ(b.cloud->get("saveLastLevel"), "9") << "and anew at a refresh";
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "a" / "cloud"));
 }
 
 TEST(Services, TheDesktopAudioDeviceOpensWhenAskedFor) {

@@ -13,8 +13,10 @@ platform::Services makeServices(const DeviceServices& choice, const platform::St
     o.audioDevice = choice.audioDevice;
     o.controllers = choice.controllers;
     o.browser = choice.browser;
+    o.fixedClock = choice.fixedClock;
     // The desktop's cloud copy and notification plan sit beside the documents folder.
     if (!storage.isInMemory()) o.dataDir = std::filesystem::path(storage.documentsDir()).parent_path().string();
+    o.cloudDir = choice.cloudDir;
     return platform::makeDesktopServices(o);
 }
 

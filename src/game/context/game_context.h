@@ -43,6 +43,11 @@ struct DeviceServices {
     bool audioDevice = false;   ///< play sound through SDL_mixer
     bool controllers = false;   ///< rumble a game controller
     bool browser = false;       ///< open links in the desktop's browser
+    /// A wall clock that stands still (a scripted run: the clock levels' hands, the dates on
+    /// level texts and the daily rules read the same time whenever it is replayed).
+    bool fixedClock = false;
+    /// The shared cloud folder; empty: "cloud" inside the data folder.
+    std::string cloudDir;
 };
 
 /// Everything the game's modules share: the services, the saved and run-time state and the
@@ -118,10 +123,25 @@ struct GameContext {
 
     /// The prize of finishing every level is switched on by the maker's server.
     bool prizeEnabled = false;
+    /// The maker's web server (prize data, words of wisdom); empty: nothing is asked.
+    std::string serverUrl;
+    /// This installation's gift code as stored (first and eighth letters swapped).
+    std::string storedGiftCode;
+    /// Where a tap on the pause menu's prize lines goes (the maker's gift page until the
+    /// prize data names another).
+    std::string prizeLink;
+    /// The app's icon is the gold one: the player saw their own gift code on a sheet of the
+    /// toilet roll after finishing every level (this run only, as the phones' alternate
+    /// icon is set, not saved by the game).
+    bool goldIcon = false;
+    /// Runs after every leaderboard upload (the prize's recount); set by the game.
+    std::function<void()> afterScoreUpload;
+    /// Runs at the bill's victory, after its finished flag (the achievement check); set by the game.
+    std::function<void()> afterBillVictory;
 
     double W() const { return screen.contentWidth; }
     double H() const { return screen.contentHeight; }
-    ProgressContext progress() { return ProgressContext{storage, catalogue, *services.gameService}; }
+    ProgressContext progress() { return ProgressContext{storage, catalogue, *services.gameService, afterScoreUpload}; }
     /// A picture of the bundle (or an absolute file) drawn at w × h; in no-draw mode it keeps
     /// its size and draws nothing.
     std::shared_ptr<scene::ImageNode> picture(const std::string& path, double w, double h);

@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "game/menus/pause_menu.h"
 #include "game/context/game_context.h"
+#include "game/startup/game_service_rules.h"
+#include "game/startup/gift_code.h"
 
 namespace morvel::game {
 
@@ -14,7 +16,9 @@ const MoreMenuSettings& moreMenuSettings() {
 }
 
 std::string progressLabel(const GameContext& ctx) {
-    // The gift code takes this place once every level is finished; it comes with the prize.
+    // The gift code takes this place once every level is finished, whether the prize is on
+    // or not: the code is the player's, the prize only what the maker offers for it.
+    if (everyLevelFinished(ctx.catalogue, ctx.saved.progress)) return unwindGiftCode(ctx.storedGiftCode);
     return std::to_string(ctx.saved.progress.finishedCount()) + "/" + std::to_string(ctx.catalogue.playOrderLength());
 }
 

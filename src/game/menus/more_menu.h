@@ -19,7 +19,7 @@ struct MoreMenuSettings {
 const MoreMenuSettings& moreMenuSettings();
 
 /// The more menu's progress label: finished levels "/" the play order's length (the gift
-/// code once every level is finished, when the prize is on).
+/// code once every level is finished).
 std::string progressLabel(const GameContext& ctx);
 
 /// The more menu: credits and progress, more games, the privacy policy, the dark mode chooser.

@@ -239,6 +239,7 @@ void PauseMenu::open(GameContext& ctx) {
     bool anyPrize = false;
     for (const auto& l : prizeLines_) anyPrize = anyPrize || !l->text.empty();
     for (const auto& l : prizeLines_) l->visible = anyPrize;
+    prizeBand_->visible = anyPrize;
     for (const auto& b : darkModeButtons_) b->visible = false;
     skipLine2_->text = skipLineText_.empty() ? "to skip level" : skipLineText_;
     double unscaled = skipLine2_->width();
@@ -300,6 +301,7 @@ void PauseMenu::dump(const GameContext& ctx, nlohmann::json& out) const {
     j["leaderboard"] = leaderboard_->text;
     j["overlayColor"] = {overlay_->fill.r, overlay_->fill.g, overlay_->fill.b, overlay_->fill.a};
     j["prizeBandColor"] = {prizeBand_->fill.r, prizeBand_->fill.g, prizeBand_->fill.b, prizeBand_->fill.a};
+    dumpPrize(ctx, j);
     nlohmann::json chooser = nullptr;
     if (darkModeButtons_[0]->visible) {
         chooser = nlohmann::json::array();

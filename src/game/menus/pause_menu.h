@@ -7,6 +7,7 @@
 
 #include "game/context/frame_phase.h"
 #include "game/context/screen.h"
+#include "platform/http.h"
 #include "scene/sprite_node.h"
 #include "scene/text_node.h"
 #include "base/color.h"
@@ -19,6 +20,7 @@ namespace morvel::game {
 struct GameContext;
 
 class GameSounds;
+class GameServiceViews;
 
 /// The way into the level maker from the pause menu; the studio gives it at start-up
 /// (without one the studio button only logs).
@@ -30,6 +32,13 @@ public:
     /// "Back to Morvel Studio" while a user level is played.
     virtual void backToStudio(GameContext& ctx) = 0;
 };
+
+/// The prize's addresses (settings of the build).
+struct PrizeSettings {
+    std::string prizePage;  ///< where the gift code is redeemed ("/morvelcode" below it)
+    std::string giftPage;   ///< the prize lines' link until the prize data names another
+};
+const PrizeSettings& prizeSettings();
 
 /// The pink of the game's menus and hints.
 inline const Color kMenuPink(1.0f, 0.5843f, 0.5569f);
@@ -53,6 +62,8 @@ public:
     /// Its steps of the per-frame update: the hints, the held arrows, the badge's wobble.
     void frame(GameContext& ctx, FramePhase phase) override;
     void setStudioEntrance(StudioEntrance* studio) { studio_ = studio; }
+    /// Where the leaderboard entry opens the game's own leaderboard view.
+    void setGameServiceViews(GameServiceViews* views) { views_ = views; }
 
     /// `loadHack` loads the level at currentLevelIndex with its title card.
     void build(GameContext& ctx, GameSounds& sounds, std::function<void()> loadHack);
@@ -71,6 +82,14 @@ public:
     /// … and ending: closing the menu, then the taps on the menu's controls and the info button.
     void touchEnded(GameContext& ctx, double x, double y, bool cancelled);
 
+    /// Asks the maker's server for the prize data (once, when the menu is built).
+    void requestPrizeData(GameContext& ctx);
+    /// The prize data's answer: the band's lines, the link, the prize switch, the recount.
+    void takePrizeData(GameContext& ctx, const platform::HttpResponse& reply);
+    /// Recounts the finished levels; with every level finished and the prize on, the
+    /// congratulation with the gift code shows.
+    void maybeShowWinCode(GameContext& ctx);
+
     /// "Change dark mode" of the more menu: the chooser shows where the prize lines were.
     void showDarkModeChooser(GameContext& ctx);
 
@@ -81,6 +100,8 @@ public:
     }
 
 private:
+    bool prizeLineTapped(GameContext& ctx, double x, double y);
+    void dumpPrize(const GameContext& ctx, nlohmann::json& out) const;
     void hintsRule(GameContext& ctx);
     void heldArrowsRule(GameContext& ctx);
     void badgeWobbleRule(GameContext& ctx);
@@ -102,6 +123,7 @@ private:
 
     GameSounds* sounds_ = nullptr;
     StudioEntrance* studio_ = nullptr;
+    GameServiceViews* views_ = nullptr;
     std::function<void()> loadHack_;
 
     scene::GroupPtr menu_;

@@ -8,6 +8,7 @@
 #include "game/looks/sounds.h"
 #include "game/menus/more_menu.h"
 #include "game/menus/pause_menu.h"
+#include "game/menus/game_service_views.h"
 #include "game/context/game_context.h"
 
 namespace morvel::game {
@@ -102,6 +103,12 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
     }
     if (cancelled) return;
 
+    // The leaderboard view over the menu: any tap closes it, and the menu stays.
+    if (views_ && views_->leaderboardOpen()) {
+        views_->hideLeaderboard();
+        play.menuHandledTouch = true;
+        return;
+    }
     if (isOpen()) {
         if (tapped(mute_, x, y)) toggleSwitch(ctx, ctx.saved.soundOn, "soundOn", *mute_);
         if (tapped(vibra_, x, y)) toggleSwitch(ctx, ctx.saved.vibraOn, "vibraOn", *vibra_);
@@ -109,7 +116,9 @@ void PauseMenu::touchEnded(GameContext& ctx, double x, double y, bool cancelled)
             play.menuHandledTouch = true;
             log("_showLeaderboard");
             ctx.services.gameService->showLeaderboard(kLeaderboardId);
+            if (views_ && !ctx.services.gameService->drawsOwnViews()) views_->showLeaderboard(ctx);
         }
+        prizeLineTapped(ctx, x, y);
         if (tapped(more_, x, y)) {
             play.menuHandledTouch = true;
             openMoreMenu(ctx, *this);

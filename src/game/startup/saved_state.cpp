@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "base/log.h"
+#include "game/startup/game_service_rules.h"
 
 namespace morvel::game {
 
@@ -70,6 +71,10 @@ std::vector<std::string> readStringList(const platform::Storage& storage, const 
 
 void writeDecoy(const platform::Storage& storage, const Progress& progress) {
     storage.writeJson("qBinNew.json", nlohmann::json(progress.decoy));
+}
+
+void writeFinishedFlags(const platform::Storage& storage, const Progress& progress) {
+    storage.writeJson("flev.json", nlohmann::json(std::vector<bool>(progress.finishedLevels.begin(), progress.finishedLevels.end())));
 }
 
 void setFrontier(const Catalogue& catalogue, Progress& progress, int position) {
@@ -200,9 +205,18 @@ void markFinished(const ProgressContext& ctx, SavedState& s, int currentLevelInd
         log("WARNING: Nicht speichern bei Fake Reset #2");
         return;
     }
-    ctx.storage.writeJson("flev.json", nlohmann::json(std::vector<bool>(s.progress.finishedLevels.begin(),
-                                                                       s.progress.finishedLevels.end())));
-    ctx.gameService.submitScore(kLeaderboardId, s.progress.finishedCount());
+    writeFinishedFlags(ctx.storage, s.progress);
+    uploadHighScore(ctx, s);
+}
+
+void writeProgressFiles(const platform::Storage& storage, const Progress& progress) {
+    writeFinishedFlags(storage, progress);
+    writeDecoy(storage, progress);
+}
+
+void encodeFrontier(Progress& progress) {
+    if (progress.decoy.size() < static_cast<size_t>(kDecoySize)) progress.decoy.resize(kDecoySize, 0);
+    progress.decoy[kProgressSlot] = encodeSlot(progress.lastLevelRel);
 }
 
 int fakeReset(const ProgressContext& ctx, SavedState& s) {

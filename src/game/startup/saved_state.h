@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ struct ProgressContext {
     const platform::Storage& storage;
     const Catalogue& catalogue;
     platform::GameService& gameService;
+    /// Runs after every leaderboard upload (the prize's recount); may be empty.
+    std::function<void()> afterUpload = {};
 };
 
 /// Leaderboard the finished-levels count goes to (a build setting on the phones).
@@ -79,6 +82,11 @@ void advanceFrontierInPicker(const Catalogue& catalogue, SavedState& state, int 
 void markFinished(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
 /// Forgets progress in memory for the rest of the run; returns the position to load (1).
 int fakeReset(const ProgressContext& ctx, SavedState& state);
+
+/// Writes the finished flags ("flev.json") and the decoys with the frontier ("qBinNew.json").
+void writeProgressFiles(const platform::Storage& storage, const Progress& progress);
+/// Puts the frontier's level id into the decoys' progress slot.
+void encodeFrontier(Progress& progress);
 
 /// Writes "count.json" with the strips handed out so far.
 void saveMorvelCount(const platform::Storage& storage, const SavedState& state);

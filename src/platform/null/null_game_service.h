@@ -17,7 +17,12 @@ public:
         record_.lastScore = value;
         ++record_.scoresSubmitted;
     }
-    void unlockAchievement(const std::string& id) override { record_.lastAchievement = id; }
+    void unlockAchievement(const std::string& id) override {
+        record_.lastAchievement = id;
+        unlocked_[id] = true;
+    }
+    bool achieved(const std::string& id) const override { return unlocked_.count(id) > 0; }
+    std::vector<LeaderboardRow> leaderboardRows(const std::string&) const override { return {}; }
     void showLeaderboard(const std::string& id) override {
         record_.lastLeaderboard = id;
         ++record_.leaderboardsShown;
@@ -26,6 +31,7 @@ public:
 
 private:
     GameServiceRecord record_;
+    std::map<std::string, bool> unlocked_;
 };
 
 /// No cloud: values live in memory for this run, and `available()` says there is no store.

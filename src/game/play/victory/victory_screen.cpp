@@ -86,6 +86,8 @@ bool VictoryScreen::recordWin(GameContext& ctx) {
         // order left the frontier beyond a level that was never flagged.
         markFinished(ctx.progress(), ctx.saved, play.currentLevelIndex);
         advanceFrontierOnVictory(ctx.progress(), ctx.saved, play.currentLevelIndex);
+        // The bill is the last level: the achievement is checked once its flag is set.
+        if (ctx.currentLevelId() == ctx.catalogue.billLevel && ctx.afterBillVictory) ctx.afterBillVictory();
     }
     return true;
 }
