@@ -231,5 +231,31 @@ TEST_F(TranslatedTexts, CardAndTaglineReadAsTheLanguageWritesThem) {
     }
 }
 
+TEST_F(TranslatedTexts, ABonusCardShowsTheBonusNameAloneInEveryLanguage) {
+    // The card of a bonus level is its name, nothing to put anywhere: no phrase, no ending.
+    const std::string dataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
+    for (const char* lang : {"en", "de", "es", "zh", "fr", "ru", "ko", "ja"}) {
+        Texts texts;
+        ASSERT_TRUE(loadTexts(dataDir, lang, texts)) << lang;
+        Catalogue catalogue;
+        ASSERT_TRUE(loadCatalogue(dataDir, {}, catalogue));
+        applyLevelTexts(texts, catalogue);
+        for (int id = kFirstBonusLevel; id < kFirstBonusLevel + 12; ++id) {
+            const LevelRecord* rec = catalogue.record(id);
+            ASSERT_TRUE(rec && rec->isBonus) << id;
+            for (const char* strip : {"morvel", "pancake"}) {
+                TitleCardInput in;
+                in.record = rec;
+                in.position = 100;
+                in.isCatalogueBonus = true;
+                in.systemLanguage = lang;
+                in.morvelMod = strip;
+                in.measureLine = [](const std::string& s) { return 2.0 * static_cast<double>(s.size()); };
+                EXPECT_EQ(cardWording(layoutTitleCard(in, texts)), rec->nameLine.name) << lang << " level " << id << " " << strip;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morvel::game

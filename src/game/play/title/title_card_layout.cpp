@@ -253,7 +253,8 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
             out.lines[static_cast<size_t>(n - 1)] = phrase;
         }
     }
-    if (isKorean(lang)) {
+    // A bonus card is the bonus name alone: there is nothing to put anywhere.
+    if (isKorean(lang) && !in.isCatalogueBonus) {
         const std::string& ending = isIn ? texts.putMorvelInEnd : texts.putMorvelOnEnd;
         for (int i = 1; i <= 6; ++i) {
             if (out.lines[static_cast<size_t>(i - 1)].empty()) {
