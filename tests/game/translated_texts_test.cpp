@@ -231,6 +231,26 @@ TEST_F(TranslatedTexts, CardAndTaglineReadAsTheLanguageWritesThem) {
     }
 }
 
+TEST_F(TranslatedTexts, ABoxedTextWithoutBlanksWrapsInItsBoxAtItsOwnSize) {
+    // Chinese and Japanese write no blanks: the poster's words break between characters and
+    // keep the style's size, as the English poster does on the narrowest phone.
+    for (const char* locale : {"en", "zh", "ja"}) {
+        auto started = fixtures::startedGame("iphone", MORVEL_BUNDLE_DIR, kInMemoryData, locale);
+        Game& game = *started;
+        GameContext& ctx = game.context();
+        ctx.play.currentLevelIndex = ctx.catalogue.positionOf(204);
+        game.loadHack();
+        const scene::TextNode* poster = nullptr;
+        for (const auto& node : game.level().levelTexts)
+            if (node->name == "levelText:serifBox") poster = dynamic_cast<const scene::TextNode*>(node.get());
+        ASSERT_NE(poster, nullptr) << locale;
+        const scene::Rect r = poster->contentBounds();
+        EXPECT_DOUBLE_EQ(poster->xScale, 0.5) << locale << " \"" << poster->text << "\" shrunk instead of wrapping";
+        EXPECT_LE(r.xMax, kNarrowWidth) << locale << " \"" << poster->text << "\"";
+        EXPECT_GE(r.xMin, 0) << locale << " \"" << poster->text << "\"";
+    }
+}
+
 TEST_F(TranslatedTexts, ABonusCardShowsTheBonusNameAloneInEveryLanguage) {
     // The card of a bonus level is its name, nothing to put anywhere: no phrase, no ending.
     const std::string dataDir = std::string(MORVEL_SOURCE_DIR) + "/data";

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "base/line_breaks.h"
 #include "base/math.h"
 #include "base/utf8.h"
 #include "game/catalogue/texts.h"
@@ -36,19 +37,6 @@ std::vector<size_t> codePointEnds(const std::string& s) {
     return ends;
 }
 
-/// Japanese lines never start with a small kana, the long vowel mark or closing punctuation.
-bool mayNotStartALine(char32_t c) {
-    static const std::u32string kNotAtStart =
-        U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶー、。，．・：；？！）」』】〕〉》";
-    return kNotAtStart.find(c) != std::u32string::npos;
-}
-
-/// Nor end with opening punctuation.
-bool mayNotEndALine(char32_t c) {
-    static const std::u32string kNotAtEnd = U"（「『【〔〈《";
-    return kNotAtEnd.find(c) != std::u32string::npos;
-}
-
 char32_t codePointBefore(const std::string& s, size_t end) {
     size_t start = end;
     while (start > 0 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80) --start;
@@ -73,14 +61,6 @@ std::string markJapanesePhraseBreak(const std::string& phrase, const std::string
     const size_t after = particle + utf8Encode(c).size();
     if (after >= phrase.size()) return phrase;
     return phrase.substr(0, after) + kJapaneseBreak + phrase.substr(after);
-}
-
-/// Katakana (with the long vowel mark) and Latin letters or digits make words inside Chinese
-/// and Japanese text that a line must not split ("フォーチュンクッキー", "CD").
-bool sameWord(char32_t a, char32_t b) {
-    auto katakana = [](char32_t c) { return c >= 0x30A1 && c <= 0x30FE && c != 0x30FB; };
-    auto latin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
-    return (katakana(a) && katakana(b)) || (latin(a) && latin(b));
 }
 
 bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
