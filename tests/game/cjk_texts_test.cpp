@@ -212,6 +212,7 @@ TEST(CjkTexts, KoreanSpeaksToThePlayerPolitelyEverywhere) {
         sentences.insert(sentences.end(), table->begin(), table->end());
     for (const auto& [id, lines] : ko.levelTexts)
         for (const auto& [line, text] : lines) sentences.push_back(text);
+    for (const auto& group : ko.studioTexts) sentences.insert(sentences.end(), group.begin(), group.end());
     const std::u32string plainEndings = U"봐해줘어아자지냐니라래렴";
     const std::u32string stops = U"!?.！？。";
     int endingsRead = 0;

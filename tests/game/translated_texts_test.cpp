@@ -231,6 +231,30 @@ TEST_F(TranslatedTexts, CardAndTaglineReadAsTheLanguageWritesThem) {
     }
 }
 
+TEST_F(TranslatedTexts, TheStudioSpeaksEveryLanguage) {
+    // Every studio text of a translated language is its own; only the game's made-up words,
+    // the placeholders, the empty slots and the words a language spells the English way
+    // read the same as in English.
+    const std::set<std::string> kept = {"", "#", "Rararevi", "Boutique", "Combo"};
+    const std::set<std::pair<std::string, std::string>> sameWord = {{"fr", "position"}, {"fr", "image"}};
+    const std::string dataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
+    Texts english;
+    ASSERT_TRUE(loadTexts(dataDir, "en", english));
+    for (const char* lang : kTranslated) {
+        Texts texts;
+        ASSERT_TRUE(loadTexts(dataDir, lang, texts)) << lang;
+        ASSERT_EQ(texts.studioTexts.size(), english.studioTexts.size()) << lang;
+        for (size_t g = 0; g < english.studioTexts.size(); ++g) {
+            ASSERT_EQ(texts.studioTexts[g].size(), english.studioTexts[g].size()) << lang << " group " << g + 1;
+            for (size_t i = 0; i < english.studioTexts[g].size(); ++i) {
+                const std::string& en = english.studioTexts[g][i];
+                if (kept.count(en) || sameWord.count({lang, en})) continue;
+                EXPECT_NE(texts.studioTexts[g][i], en) << lang << " studio group " << g + 1 << " entry " << i + 1 << " is English";
+            }
+        }
+    }
+}
+
 TEST_F(TranslatedTexts, ABoxedTextWithoutBlanksWrapsInItsBoxAtItsOwnSize) {
     // Chinese and Japanese write no blanks: the poster's words break between characters and
     // keep the style's size, as the English poster does on the narrowest phone.
