@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "base/line_breaks.h"
 #include "base/log.h"
 #include "base/utf8.h"
 
@@ -114,7 +115,21 @@ Image FontCache::rasterizeText(const std::string& utf8, const FontFace& face, do
         return out;
     }
     TTF_SetFontWrappedAlign(f, wrappedAlign(align));
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), SDL_Color{255, 255, 255, 255}, boxPx);
+    // SDL_ttf breaks text without blanks anywhere, before a "。" or inside a katakana word:
+    // such text comes broken into its lines already, and SDL_ttf only keeps those lines.
+    std::string text = utf8;
+    int wrapPx = boxPx;
+    if (boxPx > 0) {
+        const std::u32string letters = utf8Decode(utf8);
+        if (std::any_of(letters.begin(), letters.end(), isWrittenWithoutBlanks)) {
+            text = breakIntoLines(utf8, boxPx, [f](const std::string& piece) {
+                int w = 0, h = 0;
+                return TTF_SizeUTF8(f, piece.c_str(), &w, &h) == 0 ? static_cast<double>(w) : 0.0;
+            });
+            wrapPx = 0;
+        }
+    }
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapPx);
     if (!s) {
         log("_rasterizeText", "failed:", TTF_GetError());
         return out;

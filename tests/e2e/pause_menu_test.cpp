@@ -165,6 +165,35 @@ INSTANTIATE_TEST_SUITE_P(Levels, SkipOffer,
                                            OfferCase{"OnTheBillAtTheEnd", 0, 314, false}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(PauseMenu, TheSkipLineNamesTheLevelAsTheLanguageSaysIt) {
+    // The numbered level at position 226 is called a level by its name already; the cat's
+    // Chinese name carries the body's 身上, which the line leaves out whole.
+    const struct {
+        const char* language;
+        int levelId;
+        const char* line;
+    } cases[] = {
+        {"zh", 266, "跳过第226关"},
+        {"ko", 266, "레벨 226 건너뛰기"},
+        {"de", 266, "um Level 226 zu überspringen"},
+        {"fr", 266, "pour passer le niveau 226"},
+        {"zh", 318, "跳过猫的关卡"},
+    };
+    MenuLayout m = layout();
+    for (const auto& c : cases) {
+        std::vector<int> frontier(1000, 11);
+        frontier[427] = (c.levelId + 13) * 5;
+        writeDocument("qBinNew.json", nlohmann::json(frontier).dump());
+        writeDocument("firstAppV.json", "2.22");
+        ASSERT_FALSE(run(kDismiss + tap(30, m.info()) + dumpAt(33, "open"), std::string("--frames 35 --lang ") + c.language)
+                         .is_null())
+            << output;
+        auto offer = dumped("open")["menu"]["skipOffer"];
+        ASSERT_TRUE(offer.is_array()) << c.language << " " << c.levelId << ": " << dumped("open")["menu"].dump();
+        EXPECT_EQ(offer[1], c.line) << c.language << " " << c.levelId;
+    }
+}
+
 TEST_F(PauseMenu, TheInfoButtonDoesNotOpenTheMenuOnTheTitleCardOrTheVictoryScreen) {
     MenuLayout m = layout();
     writeDocument("darkModeMode.json", "2");

@@ -112,6 +112,39 @@ TEST(CjkTexts, AJapaneseCardKeepsEveryLevelNameWholeOnOneLine) {
     }
 }
 
+/// The first character of each of the card's lines that a Japanese line may not start with.
+std::string badLineStart(const TitleCardLayout& card) {
+    static const std::u32string kNotAtStart = U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶー、。，．・：；？！）」』】〕〉》";
+    for (int i = 1; i < card.usedLines; ++i) {
+        const std::u32string line = utf8Decode(card.lines[static_cast<size_t>(i)]);
+        if (!line.empty() && kNotAtStart.find(line.front()) != std::u32string::npos) return card.lines[static_cast<size_t>(i)];
+    }
+    return "";
+}
+
+TEST(CjkTexts, AJapaneseCardWithAnyStripBreaksOnlyBetweenWords) {
+    // The strip's name and the level's name each stand whole on a line, and no line opens
+    // with a small kana, the long vowel mark or closing punctuation.
+    Localised ja = localised("ja");
+    LineMeasure measure(ja.texts);
+    ASSERT_GT(measure("モーベル"), 0) << "the Japanese line font did not open";
+    for (const auto& [strip, shopName] : ja.texts.shopTranslation) {
+        if (!isStripVariant(strip)) continue;
+        for (int position = 1; position <= ja.catalogue.playOrderLength(); ++position) {
+            const int id = ja.catalogue.levelIdAt(position);
+            const LevelRecord* rec = ja.catalogue.record(id);
+            ASSERT_NE(rec, nullptr) << position;
+            if (id == ja.catalogue.billLevel || rec->isBonus) continue;
+            const TitleCardLayout card = cardAt(ja, measure, position, strip);
+            std::string drawn;
+            for (const std::string& words : {ja.texts.cardName(strip), shownName(rec->nameLine.name)})
+                EXPECT_TRUE(onOneLine(card, words, drawn))
+                    << strip << " #" << position << " (level " << id << ") splits \"" << words << "\": " << drawn;
+            EXPECT_EQ(badLineStart(card), "") << strip << " #" << position << " (level " << id << "): " << drawn;
+        }
+    }
+}
+
 TEST(CjkTexts, AChineseCardKeepsThePhraseAndTheNameWholeWithEveryStrip) {
     Localised zh = localised("zh");
     LineMeasure measure(zh.texts);
@@ -179,6 +212,7 @@ TEST(CjkTexts, KoreanSpeaksToThePlayerPolitelyEverywhere) {
         sentences.insert(sentences.end(), table->begin(), table->end());
     for (const auto& [id, lines] : ko.levelTexts)
         for (const auto& [line, text] : lines) sentences.push_back(text);
+    for (const auto& group : ko.studioTexts) sentences.insert(sentences.end(), group.begin(), group.end());
     const std::u32string plainEndings = U"봐해줘어아자지냐니라래렴";
     const std::u32string stops = U"!?.！？。";
     int endingsRead = 0;

@@ -13,6 +13,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "game/catalogue/catalogue.h"
 #include "game/startup/saved_state.h"
 
 namespace morvel::game {
@@ -723,6 +724,51 @@ TEST(TextsSkipLine, EachLanguageNamesTheLevelTheWayItsPhraseNeeds) {
     for (const auto& c : cases) {
         const Texts t = loaded(c.language);
         EXPECT_EQ(skipOfferLine(t, t.levelName(c.levelId, c.english)), c.line) << c.language << " " << c.levelId;
+    }
+}
+
+TEST(TextsSkipLine, ChineseLeavesOutTheWholePlaceWordOfAName) {
+    const Texts zh = loaded("zh");
+    const struct {
+        int levelId;
+        const char* line;
+    } cases[] = {
+        {318, "跳过猫的关卡"},      // 猫身上: a body's 身上 goes as a whole
+        {226, "跳过火烈鸟的关卡"},  // 火烈鸟身上
+        {150, "跳过马背的关卡"},    // 马背上: the back stays, the horse's back is the place
+        {101, "跳过骷髅头的关卡"},  // 骷髅头上: 头 is part of the word
+        {7, "跳过浴缸的关卡"},      // 浴缸里
+        {28, "跳过遮阳伞的关卡"},   // 遮阳伞下
+        {9, "跳过松饼的关卡"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(skipOfferLine(zh, zh.levelName(c.levelId, "")), c.line) << c.levelId;
+}
+
+TEST(TextsSkipLine, ANameThatIsALevelsOwnIsNotCalledALevelTwice) {
+    // The numbered level (at position 226) and the bonus levels are named as levels already.
+    const struct {
+        const char* language;
+        int levelId;
+        const char* line;
+    } cases[] = {
+        {"en", kOwnNumberLevel, "to skip Level 226"},
+        {"de", kOwnNumberLevel, "um Level 226 zu überspringen"},
+        {"fr", kOwnNumberLevel, "pour passer le niveau 226"},
+        {"es", kOwnNumberLevel, "para saltarte el nivel 226"},
+        {"ru", kOwnNumberLevel, "чтобы не застревать на уровне 226"},
+        {"zh", kOwnNumberLevel, "跳过第226关"},
+        {"ja", kOwnNumberLevel, "レベル226をスキップ"},
+        {"ko", kOwnNumberLevel, "레벨 226 건너뛰기"},
+        {"de", kFirstBonusLevel, "um Bonus 1 zu überspringen"},
+        {"zh", kFirstBonusLevel, "跳过奖励关 1"},
+        {"ko", kFirstBonusLevel, "보너스 1 건너뛰기"},
+        {"ja", kFirstBonusLevel, "ボーナス 1をスキップ"},
+    };
+    for (const auto& c : cases) {
+        const Texts t = loaded(c.language);
+        const std::string english = c.levelId == kOwnNumberLevel ? "Level-#" : "Bonus 1";
+        const std::string name = replaceHash(t.levelName(c.levelId, english), 226);
+        EXPECT_EQ(skipOfferLine(t, name, true), c.line) << c.language << " " << c.levelId;
     }
 }
 

@@ -231,5 +231,75 @@ TEST_F(TranslatedTexts, CardAndTaglineReadAsTheLanguageWritesThem) {
     }
 }
 
+TEST_F(TranslatedTexts, TheStudioSpeaksEveryLanguage) {
+    // Every studio text of a translated language is its own; only the game's made-up words,
+    // the placeholders, the empty slots and the words a language spells the English way
+    // read the same as in English.
+    const std::set<std::string> kept = {"", "#", "Rararevi", "Boutique", "Combo"};
+    const std::set<std::pair<std::string, std::string>> sameWord = {{"fr", "position"}, {"fr", "image"}};
+    const std::string dataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
+    Texts english;
+    ASSERT_TRUE(loadTexts(dataDir, "en", english));
+    for (const char* lang : kTranslated) {
+        Texts texts;
+        ASSERT_TRUE(loadTexts(dataDir, lang, texts)) << lang;
+        ASSERT_EQ(texts.studioTexts.size(), english.studioTexts.size()) << lang;
+        for (size_t g = 0; g < english.studioTexts.size(); ++g) {
+            ASSERT_EQ(texts.studioTexts[g].size(), english.studioTexts[g].size()) << lang << " group " << g + 1;
+            for (size_t i = 0; i < english.studioTexts[g].size(); ++i) {
+                const std::string& en = english.studioTexts[g][i];
+                if (kept.count(en) || sameWord.count({lang, en})) continue;
+                EXPECT_NE(texts.studioTexts[g][i], en) << lang << " studio group " << g + 1 << " entry " << i + 1 << " is English";
+            }
+        }
+    }
+}
+
+TEST_F(TranslatedTexts, ABoxedTextWithoutBlanksWrapsInItsBoxAtItsOwnSize) {
+    // Chinese and Japanese write no blanks: the poster's words break between characters and
+    // keep the style's size, as the English poster does on the narrowest phone.
+    for (const char* locale : {"en", "zh", "ja"}) {
+        auto started = fixtures::startedGame("iphone", MORVEL_BUNDLE_DIR, kInMemoryData, locale);
+        Game& game = *started;
+        GameContext& ctx = game.context();
+        ctx.play.currentLevelIndex = ctx.catalogue.positionOf(204);
+        game.loadHack();
+        const scene::TextNode* poster = nullptr;
+        for (const auto& node : game.level().levelTexts)
+            if (node->name == "levelText:serifBox") poster = dynamic_cast<const scene::TextNode*>(node.get());
+        ASSERT_NE(poster, nullptr) << locale;
+        const scene::Rect r = poster->contentBounds();
+        EXPECT_DOUBLE_EQ(poster->xScale, 0.5) << locale << " \"" << poster->text << "\" shrunk instead of wrapping";
+        EXPECT_LE(r.xMax, kNarrowWidth) << locale << " \"" << poster->text << "\"";
+        EXPECT_GE(r.xMin, 0) << locale << " \"" << poster->text << "\"";
+    }
+}
+
+TEST_F(TranslatedTexts, ABonusCardShowsTheBonusNameAloneInEveryLanguage) {
+    // The card of a bonus level is its name, nothing to put anywhere: no phrase, no ending.
+    const std::string dataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
+    for (const char* lang : {"en", "de", "es", "zh", "fr", "ru", "ko", "ja"}) {
+        Texts texts;
+        ASSERT_TRUE(loadTexts(dataDir, lang, texts)) << lang;
+        Catalogue catalogue;
+        ASSERT_TRUE(loadCatalogue(dataDir, {}, catalogue));
+        applyLevelTexts(texts, catalogue);
+        for (int id = kFirstBonusLevel; id < kFirstBonusLevel + 12; ++id) {
+            const LevelRecord* rec = catalogue.record(id);
+            ASSERT_TRUE(rec && rec->isBonus) << id;
+            for (const char* strip : {"morvel", "pancake"}) {
+                TitleCardInput in;
+                in.record = rec;
+                in.position = 100;
+                in.isCatalogueBonus = true;
+                in.systemLanguage = lang;
+                in.morvelMod = strip;
+                in.measureLine = [](const std::string& s) { return 2.0 * static_cast<double>(s.size()); };
+                EXPECT_EQ(cardWording(layoutTitleCard(in, texts)), rec->nameLine.name) << lang << " level " << id << " " << strip;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morvel::game

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/line_breaks.h"
 #include "base/log.h"
+#include "base/utf8.h"
 
 using morvel::render::FontCache;
 using morvel::render::FontFace;
@@ -91,6 +93,46 @@ TEST_F(Fonts, BoxedTextWrapsAndIsExactlyTheBoxWide) {
     EXPECT_GE(cjk.height, 2 * fonts.rasterizeText("\xE6\x8A\x8A", kCjk, 20).height);
     // Without a box only line breaks start new lines.
     EXPECT_GE(fonts.rasterizeText("a\nb", kLatin, 20).height, 2 * fonts.rasterizeText("a", kLatin, 20).height);
+}
+
+TEST_F(Fonts, BoxedTextWithoutBlanksBreaksWhereChineseAndJapaneseAllowIt) {
+    // Each case: the text in a box of `chars` CJK characters, and the same text broken by
+    // hand where the line may break: never before "。" or "ー", never inside a katakana word.
+    const struct {
+        const char* text;
+        double chars;
+        const char* lines;
+    } cases[] = {
+        {"把肉放在。把肉", 4.5, "把肉放\n在。把肉"},
+        {"パンケーキ一枚", 3.5, "パンケーキ\n一枚"},
+        {"お礼：パンケーキ", 4.5, "お礼：\nパンケーキ"},
+    };
+    double one = 0, h = 0;
+    ASSERT_TRUE(fonts.measureText("把", kCjk, 20, one, h));
+    for (const auto& c : cases) {
+        const Image boxed = fonts.rasterizeText(c.text, kCjk, 20, one * c.chars);
+        const Image byHand = fonts.rasterizeText(c.lines, kCjk, 20, one * c.chars);
+        EXPECT_EQ(boxed.height, byHand.height) << c.text;
+        EXPECT_TRUE(boxed.rgba == byHand.rgba) << c.text << " breaks elsewhere than " << c.lines;
+    }
+}
+
+TEST(LineBreaks, ALineBreaksAtABlankOrBetweenCharactersOfAScriptWithoutBlanks) {
+    const auto perCharacter = [](const std::string& s) { return 10.0 * static_cast<double>(morvel::utf8Length(s)); };
+    const struct {
+        const char* text;
+        double width;
+        const char* lines;
+    } cases[] = {
+        {"one two three", 70, "one two\nthree"},
+        {"one two three", 20, "one\ntwo\nthree"},       // a word wider than the line stands alone
+        {"悬赏：莫维尔一条。", 40, "悬赏：莫\n维尔一\n条。"},  // the full stop stays with its character
+        {"求む：モーベル一枚。", 40, "求む：\nモーベル\n一枚。"},
+        {"と「こんにちは」", 20, "と\n「こ\nんに\nち\nは」"},  // no line ends with an opening mark
+        {"第一章\n莫维尔美术馆", 40, "第一章\n莫维尔美\n术馆"},
+        {"7号桌", 40, "7号桌"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(morvel::breakIntoLines(c.text, c.width, perCharacter), c.lines) << c.text;
 }
 
 TEST_F(Fonts, AlignmentPlacesInkWithinTheBox) {

@@ -12,6 +12,7 @@ constexpr int kBillLevel = 103;
 constexpr int kVeganLevel = 303;
 constexpr int kSocialMediaLevel = 104;
 constexpr int kFirstBonusLevel = 105;
+constexpr int kOwnNumberLevel = 266;  ///< its name and welcome say its own position
 constexpr int kBuzzerLevel = 314;
 constexpr int kReviewPromptPosition = 15;
 

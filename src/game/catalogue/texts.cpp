@@ -152,6 +152,7 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = overlayMap(from, "shopTranslation", out.shopTranslation) && clean;
     clean = overlayMap(from, "cardTranslation", out.cardTranslation) && clean;
     clean = overlayMap(from, "joinedWords", out.joinedWords) && clean;
+    clean = replaceList(from, "skipOfferNamedLevel", out.skipOfferNamedLevel) && clean;
     clean = replaceList(from, "morvelCarrotData", out.morvelCarrotData) && clean;
     // A language without under words leaves the table out: its under-levels say "on".
     if (!isBase && !from.contains("morvelUnderData")) out.morvelUnderData.clear();
@@ -386,26 +387,35 @@ FontFace splitFontFace(const std::string& font) {
     return face;
 }
 
-std::string skipOfferLine(const Texts& texts, const std::string& levelName) {
+namespace {
+/// Whether the skip line takes the language's words for a name that is a level's.
+bool ownWordsFor(const Texts& texts, bool nameIsALevel) { return nameIsALevel && texts.skipOfferNamedLevel.size() >= 2; }
+}  // namespace
+
+std::string skipOfferLine(const Texts& texts, const std::string& levelName, bool nameIsALevel) {
     std::string name = levelName;
     std::replace(name.begin(), name.end(), '-', ' ');
     auto trimmed = [](const std::string& t) {
         const size_t first = t.find_first_not_of(' ');
         return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
     };
-    name = trimmed(name);
+    name = trimmed(ownWordsFor(texts, nameIsALevel) ? pickerDisplayName(name) : name);
     const bool chinese = texts.language == "zh";
+    // The line says "the level of the cat", not "of on the cat": the place word goes, a body's
+    // 身上 as a whole. A two-character name is a word of its own ("马上").
     if (chinese && utf8Length(name) > 2)
-        for (const char* where : {"上", "里", "下"})
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, where) == 0) {
-                name.erase(name.size() - 3);
+        for (const std::string where : {"身上", "上", "里", "下"})
+            if (name.size() > where.size() && name.compare(name.size() - where.size(), where.size(), where) == 0) {
+                name.erase(name.size() - where.size());
                 break;
             }
     const std::string joiner = chinese || texts.language == "ja" ? "" : " ";
-    std::string phrase = trimmed(texts.menuText(6));
+    const bool ownWords = ownWordsFor(texts, nameIsALevel);
+    std::string phrase = trimmed(ownWords ? texts.skipOfferNamedLevel[0] : texts.menuText(6));
+    const std::string after = trimmed(ownWords ? texts.skipOfferNamedLevel[1] : texts.menuText(7));
     joinPhraseAndName(texts, phrase, name);
     std::string line;
-    for (const std::string& piece : {phrase, name, trimmed(texts.menuText(7))})
+    for (const std::string& piece : {phrase, name, after})
         if (!piece.empty()) line += (line.empty() ? "" : joiner) + piece;
     return line;
 }

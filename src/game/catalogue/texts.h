@@ -47,6 +47,9 @@ struct Texts {
     /// with the article or in the case the phrase asks for ("den linken Arm", "le gant
     /// chirurgical", "сосиску"). A name the table lacks is the shop's.
     std::map<std::string, std::string> cardTranslation;
+    /// The skip line's words before and after a name that is itself a level's ("Level 226",
+    /// "Bonus 3"), where menu texts 6 and 7 would say "level" twice; empty keeps those.
+    std::vector<std::string> skipOfferNamedLevel;
     /// A phrase's last word and a name's first word that the language writes another way
     /// together: "in dem" → "im" (German), "на соцсетях" → "в соцсетях" (Russian).
     std::map<std::string, std::string> joinedWords;
@@ -142,10 +145,11 @@ std::string veganizeText(const Texts& texts, const std::string& text);
 std::string pickerDisplayName(const std::string& name, bool afterABlank = true);
 
 /// The pause menu's skip line for a level name in the catalogue's notation: menu text 6, the
-/// name as the picker shows it, menu text 7. German keeps the article the phrase needs ("mit
-/// dem Pfannkuchen"), Chinese drops the name's final 上, 里 or 下, and Chinese and Japanese join
-/// the pieces without blanks.
-std::string skipOfferLine(const Texts& texts, const std::string& levelName);
+/// name as the picker shows it, menu text 7 (or `skipOfferNamedLevel` around a name that is
+/// itself a level's, `nameIsALevel`). German keeps the article the phrase needs ("mit dem
+/// Pfannkuchen"), Chinese drops the name's place word (a final 身上, 上, 里 or 下), and Chinese
+/// and Japanese join the pieces without blanks.
+std::string skipOfferLine(const Texts& texts, const std::string& levelName, bool nameIsALevel = false);
 
 /// Every non-overlapping occurrence of `from` replaced by `to`, left to right; `text`
 /// unchanged when `from` is empty.

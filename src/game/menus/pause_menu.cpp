@@ -207,7 +207,9 @@ void PauseMenu::resetForLevel(GameContext& ctx) {
     infoButton_->rotation = 0;
     // The skip offer names the level being loaded.
     const LevelRecord* rec = ctx.currentRecord();
-    skipLineText_ = skipOfferLine(ctx.texts, rec ? rec->nameLine.name : "");
+    // A bonus level's name and the numbered level's name say "level" already.
+    const bool nameIsALevel = rec && (rec->isBonus || rec->id == kOwnNumberLevel);
+    skipLineText_ = skipOfferLine(ctx.texts, rec ? rec->nameLine.name : "", nameIsALevel);
 }
 
 void PauseMenu::colourForDarkMode(GameContext& ctx) {

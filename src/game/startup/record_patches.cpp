@@ -44,8 +44,8 @@ void patchRecords(const Texts& texts, bool didReset, Catalogue& c) {
             l->fields[0] = replaceHash(l->fields[0].get<std::string>(), pos);
         }
     };
-    fillHash(266, 1);
-    fillHash(266, 2);
+    fillHash(kOwnNumberLevel, 1);
+    fillHash(kOwnNumberLevel, 2);
     fillHash(300, 8);
     if (LevelRecord* buzzer = c.record(kBuzzerLevel)) {
         auto setText = [&](size_t line, const std::string& text) {

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "game/play/props/prop_registry.h"
+#include "base/line_breaks.h"
+#include "base/utf8.h"
 #include "game/context/game_context.h"
 
 namespace morvel::game {
@@ -84,7 +86,7 @@ std::pair<double, double> horizontalExtent(const scene::TextNode& node) {
     return {r.xMin, r.xMax};
 }
 
-/// The widest word of a text in points.
+/// The widest word of a text in points; each character of a script without blanks is a word.
 double widestWord(render::FontCache& fonts, const scene::TextNode& node) {
     double widest = 0;
     std::string word;
@@ -93,9 +95,16 @@ double widestWord(render::FontCache& fonts, const scene::TextNode& node) {
         if (!word.empty() && fonts.measureText(word, node.font, node.pointSize, w, h)) widest = std::max(widest, w);
         word.clear();
     };
-    for (char c : node.text + " ") {
-        if (c == ' ' || c == '\n') measure();
-        else word += c;
+    for (const std::string& c : utf8Split(node.text + " ")) {
+        if (c == " " || c == "\n") {
+            measure();
+        } else if (utf8Length(c) == 1 && isWrittenWithoutBlanks(utf8Decode(c)[0])) {
+            measure();
+            word = c;
+            measure();
+        } else {
+            word += c;
+        }
     }
     return widest;
 }

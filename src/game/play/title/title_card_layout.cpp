@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "base/line_breaks.h"
 #include "base/math.h"
 #include "base/utf8.h"
 #include "game/catalogue/texts.h"
@@ -17,6 +18,13 @@ bool isKorean(const std::string& lang) { return lang == "ko"; }
 bool isRussian(const std::string& lang) { return lang == "ru"; }
 bool isJapanese(const std::string& lang) { return lang == "ja" || lang == "jp"; }
 
+/// Where a Japanese card line may break inside the phrase: after the particle that follows
+/// the object ("ホワイトボードマーカーを / のせる："). Drawn as nothing; taken out before the
+/// lines are measured for the screen.
+const std::string kJapaneseBreak = "\xE2\x80\x8B";  // zero width space
+
+std::string withoutJapaneseBreaks(const std::string& s) { return replaceAll(s, kJapaneseBreak, ""); }
+
 /// Byte offsets just past each UTF-8 code point.
 std::vector<size_t> codePointEnds(const std::string& s) {
     std::vector<size_t> ends;
@@ -27,19 +35,6 @@ std::vector<size_t> codePointEnds(const std::string& s) {
         ends.push_back(i);
     }
     return ends;
-}
-
-/// Japanese lines never start with a small kana, the long vowel mark or closing punctuation.
-bool mayNotStartALine(char32_t c) {
-    static const std::u32string kNotAtStart =
-        U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶー、。，．・：；？！）」』】〕〉》";
-    return kNotAtStart.find(c) != std::u32string::npos;
-}
-
-/// Nor end with opening punctuation.
-bool mayNotEndALine(char32_t c) {
-    static const std::u32string kNotAtEnd = U"（「『【〔〈《";
-    return kNotAtEnd.find(c) != std::u32string::npos;
 }
 
 char32_t codePointBefore(const std::string& s, size_t end) {
@@ -56,12 +51,16 @@ char32_t codePointAt(const std::string& s, size_t at) {
     return d.empty() ? 0 : d.front();
 }
 
-/// Katakana (with the long vowel mark) and Latin letters or digits make words inside Chinese
-/// and Japanese text that a line must not split ("フォーチュンクッキー", "CD").
-bool sameWord(char32_t a, char32_t b) {
-    auto katakana = [](char32_t c) { return c >= 0x30A1 && c <= 0x30FE && c != 0x30FB; };
-    auto latin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
-    return (katakana(a) && katakana(b)) || (latin(a) && latin(b));
+/// Marks the break after the object's particle in a Japanese phrase ("札束を" + "のせる：").
+std::string markJapanesePhraseBreak(const std::string& phrase, const std::string& object) {
+    const size_t at = object.empty() ? std::string::npos : phrase.find(object);
+    if (at == std::string::npos) return phrase;
+    const size_t particle = at + object.size();
+    const char32_t c = codePointAt(phrase, particle);
+    if (c < 0x3041 || c > 0x3096) return phrase;  // hiragana only
+    const size_t after = particle + utf8Encode(c).size();
+    if (after >= phrase.size()) return phrase;
+    return phrase.substr(0, after) + kJapaneseBreak + phrase.substr(after);
 }
 
 bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
@@ -74,7 +73,7 @@ bool endsWithBreak(const std::string& s, size_t end, bool anyCharacter) {
     }
     if (end >= 1 && (s[end - 1] == ' ' || s[end - 1] == '-')) return true;
     // "–" (en dash) is E2 80 93.
-    return end >= 3 && s.compare(end - 3, 3, "\xE2\x80\x93") == 0;
+    return end >= 3 && (s.compare(end - 3, 3, "\xE2\x80\x93") == 0 || s.compare(end - 3, 3, kJapaneseBreak) == 0);
 }
 
 /// Splits the text at its last "-" before the end of the lines: fills lines 2 … 6.
@@ -112,7 +111,7 @@ std::string trimmedRight(const std::string& s) {
 }
 
 /// Lines that would run past `available` units: broken at their last boundary that fits (a
-/// space, a hyphen, or for Chinese and Japanese any character the line-breaking rules allow),
+/// space, a hyphen, or for Chinese any character the line-breaking rules allow),
 /// the rest put before the next line when both fit there, else on a line of its own while
 /// there is one; a line that still does not fit is drawn smaller.
 void fitLines(TitleCardLayout& out, const TitleCardInput& in, double available, bool anyChar) {
@@ -234,7 +233,8 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
             out.lines[static_cast<size_t>(n - 1)] = phrase;
         }
     }
-    if (isKorean(lang)) {
+    // A bonus card is the bonus name alone: there is nothing to put anywhere.
+    if (isKorean(lang) && !in.isCatalogueBonus) {
         const std::string& ending = isIn ? texts.putMorvelInEnd : texts.putMorvelOnEnd;
         for (int i = 1; i <= 6; ++i) {
             if (out.lines[static_cast<size_t>(i - 1)].empty()) {
@@ -259,19 +259,26 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
     out.linesX = W / 2 - cut(headlineDrawn / 2, 150, 1000);
 
     if (rebreak && !isChinese(lang) && !isKorean(lang) && !isRussian(lang) && in.measureLine) {
+        // Japanese breaks between the phrase's parts and at the name's own breaks, never
+        // inside a word.
+        if (isJapanese(lang)) {
+            const std::string object = !variantWord.empty() ? variantWord
+                                       : in.morvelIsVegan   ? veganizeText(texts, texts.itemWord)
+                                                            : texts.itemWord;
+            out.lines[0] = markJapanesePhraseBreak(out.lines[0], object);
+        }
         std::string text;
         for (const auto& l : out.lines)
             if (!l.empty()) text += l + " ";
         for (auto& l : out.lines) l.clear();
         const double limit = 2 * (W / 2 - out.linesX) + 20;
-        const bool anyChar = isJapanese(lang);
         for (int i = 1; i <= 6; ++i) {
             auto ends = codePointEnds(text);
             size_t chosen = 0, shortest = 0;
             for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-                if (!endsWithBreak(text, *it, anyChar)) continue;
+                if (!endsWithBreak(text, *it, false)) continue;
                 shortest = *it;
-                if (in.measureLine(text.substr(0, *it)) * in.titleLineScale < limit) {
+                if (in.measureLine(withoutJapaneseBreaks(text.substr(0, *it))) * in.titleLineScale < limit) {
                     chosen = *it;
                     break;
                 }
@@ -286,11 +293,12 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
             }
             n = 6;
         }
+        for (auto& l : out.lines) l = withoutJapaneseBreaks(l);
     }
 
     out.lineScales.fill(in.titleLineScale);
     // Every line stays on the screen, with the lines' left margin kept on the right.
-    if (in.measureLine) fitLines(out, in, W - out.linesX - kEdgeMargin, isChinese(lang) || isJapanese(lang));
+    if (in.measureLine) fitLines(out, in, W - out.linesX - kEdgeMargin, isChinese(lang));
     out.ruleWidth = cut(headlineDrawn, 300, 1000) - 6;
     return out;
 }
