@@ -195,9 +195,10 @@ TEST_F(SpecialSwitches, RoboChefSwitchedOnPlaysLevelAfterLevelWithoutAFinger) {
     const auto sw = propAtStart(kRoboChef, "roboChefSwitch");
     ASSERT_FALSE(sw.is_null());
     const Outline o = outlineOf(sw);
-    // The strip rises into the switch from below; the simulator's space then wins each level,
+    // The strip rises into the switch's foot from 10 units below (inside the robot's head,
+    // whose outline stops nothing from within); the simulator's space then wins each level,
     // and everything after it (the photograph's tap, the card, the strip) is the robot's.
-    std::string s = startAt(kRoboChef) + kDismiss + fling(60, (o.left + o.right) / 2, o.bottom + kHalfThickness + 30, 0, -600) +
+    std::string s = startAt(kRoboChef) + kDismiss + fling(60, (o.left + o.right) / 2, o.bottom + kHalfThickness + 10, 0, -600) +
                     dumpAt(80, "on") + "82 key space\n" + dumpAt(400, "second") + "410 key space\n" + dumpAt(760, "third");
     ASSERT_FALSE(run(s, "--frames 760 --simulator").is_null()) << output;
     auto on = dumped("on"), second = dumped("second"), third = dumped("third");
