@@ -1,9 +1,11 @@
-// Every title card and every level text of every language stays on the narrowest screen,
-// measured with the bundle's fonts the way the game measures them; Japanese cards break
-// their lines where Japanese allows.
+// Every title card, every level text and every Robo Chef line of every language stays on
+// the narrowest screen, measured with the bundle's fonts the way the game measures them;
+// Japanese cards break their lines where Japanese allows.
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <unordered_map>
 
 #include "base/log.h"
@@ -139,6 +141,55 @@ TEST_F(TextFit, EveryLevelTextOfEveryLanguageStaysOnTheNarrowestScreen) {
             }
         }
         EXPECT_GT(measured, 0) << lang << ": no level text was measured";
+    }
+}
+
+/// A shown node of the interface layer by its name.
+scene::NodePtr uiNode(const GameContext& ctx, const std::string& name) {
+    for (size_t i = 0; auto node = ctx.uiGroup->childAt(i); ++i)
+        if (node->name == name) return node;
+    return nullptr;
+}
+
+TEST_F(TextFit, EveryRoboChefLineOfEveryLanguageStaysOnItsPanelInItsFont) {
+    render::FontCache fonts;
+    for (const char* lang : kLanguages) {
+        auto started = fixtures::startedGame("iphone", MORVEL_BUNDLE_DIR, kInMemoryData, lang);
+        GameContext& ctx = started->context();
+        ASSERT_DOUBLE_EQ(ctx.W(), kNarrowWidth);
+        auto text = std::dynamic_pointer_cast<scene::TextNode>(uiNode(ctx, "roboChefText"));
+        auto panel = uiNode(ctx, "roboChefPanel");
+        ASSERT_TRUE(text && panel) << lang;
+        const scene::Rect box = panel->contentBounds();
+        ASSERT_NEAR(box.width(), kNarrowWidth - 20, 1e-9);
+        const render::FontFace face = bundleFace(ctx.texts.roboChefFont);
+        TTF_Font* font = fonts.font(face, 24);
+        ASSERT_NE(font, nullptr) << lang << " " << ctx.texts.roboChefFont;
+        std::vector<std::string> lines = ctx.texts.roboChefTextData;
+        lines.push_back(ctx.texts.roboChefStartText);
+        EXPECT_EQ(lines.size(), 17u) << lang;
+        // The lines wrap inside the panel, at least 10 units from its sides.
+        ASSERT_GT(text->boxWidth, 0) << lang << ": the panel's lines do not wrap";
+        EXPECT_LE(text->boxWidth * text->xScale, box.width() - 20) << lang;
+        Measure width(fonts, face, text->pointSize);
+        for (const std::string& line : lines) {
+            const std::string where = std::string(lang) + " \"" + line + "\"";
+            for (char32_t cp : utf8Decode(line))
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)))
+                    << where << ": the panel's font lacks U+" << std::hex << static_cast<uint32_t>(cp);
+            // They wrap between words: each word must fit the wrapping width.
+            std::istringstream words(line);
+            for (std::string word; words >> word;)
+                EXPECT_LE(width(word), text->boxWidth) << where << ": \"" << word << "\" is wider than the panel";
+            text->text = line;
+            const double height = text->height() * text->yScale;
+            EXPECT_LE(height, box.height() / 2) << where << " takes " << height / (text->pointSize * text->yScale)
+                                                << " lines' height";
+            const scene::Rect drawn = text->contentBounds();
+            EXPECT_GE(drawn.xMin, box.xMin + 10) << where;
+            EXPECT_LE(drawn.xMax, box.xMax - 10) << where;
+        }
+        if (std::string(lang) != "en") EXPECT_NE(ctx.texts.roboChefText(1), "Robo Chef at work") << lang << " has its own lines";
     }
 }
 
