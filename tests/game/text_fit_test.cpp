@@ -13,6 +13,8 @@
 #include "game/catalogue/texts.h"
 #include "game/play/title/title_card_layout.h"
 #include "game/startup/record_patches.h"
+#include "game/play/special/words_of_wisdom.h"
+#include "scene/canvas_node.h"
 #include "render/font_cache.h"
 #include "play_fixture.h"
 #include "scene/text_node.h"
@@ -191,6 +193,65 @@ TEST_F(TextFit, EveryRoboChefLineOfEveryLanguageStaysOnItsPanelInItsFont) {
         }
         if (std::string(lang) != "en") EXPECT_NE(ctx.texts.roboChefText(1), "Robo Chef at work") << lang << " has its own lines";
     }
+}
+
+/// The text nodes a toilet-paper sheet shows: its words group is the last of its content.
+std::vector<std::shared_ptr<scene::TextNode>> sheetTexts(const scene::CanvasNode& sheet) {
+    std::vector<std::shared_ptr<scene::TextNode>> out;
+    auto words = std::dynamic_pointer_cast<scene::Group>(sheet.content->childAt(sheet.content->numChildren() - 1));
+    for (size_t i = 0; words && words->childAt(i); ++i)
+        if (auto t = std::dynamic_pointer_cast<scene::TextNode>(words->childAt(i))) out.push_back(t);
+    return out;
+}
+
+/// A text's box in its parent's units, from its anchor.
+scene::Rect boxOf(const scene::TextNode& t) {
+    const double w = t.width() * t.xScale, h = t.height() * t.yScale;
+    scene::Rect r;
+    r.add(Vec2{t.x - t.anchorX * w, t.y - t.anchorY * h});
+    r.add(Vec2{t.x + (1 - t.anchorX) * w, t.y + (1 - t.anchorY) * h});
+    return r;
+}
+
+TEST_F(TextFit, EveryWordOfWisdomShowsItsNameAndDateReadableBelowItsText) {
+    auto started = fixtures::startedGame("iphone", MORVEL_BUNDLE_DIR, kInMemoryData, "en");
+    Game& game = *started;
+    GameContext& ctx = game.context();
+    ctx.play.currentLevelIndex = 238;
+    game.loadHack();
+    ASSERT_EQ(ctx.currentLevelId(), 280) << "the toilet roll";
+    for (int f = 0; f < 5; ++f) game.frame();  // the words come 10 ms after the level
+    std::shared_ptr<scene::CanvasNode> sheet;
+    for (size_t i = 0; auto node = ctx.gameGroup->childAt(i); ++i)
+        if (node->name == "toiletPaper1") sheet = std::dynamic_pointer_cast<scene::CanvasNode>(node);
+    ASSERT_TRUE(sheet);
+    const double side = sheet->width();
+    // Every entry of the shipped list in turn on the first sheet, where the roll put the first.
+    auto first = sheetTexts(*sheet);
+    ASSERT_EQ(first.size(), 2u) << "a text, then the name and date";
+    const Vec2 origin{first[1]->x - 35, first[1]->y - 222};
+    int entries = 0;
+    for (auto texts = first; !texts.empty(); ++entries) {
+        const auto& name = texts.back();
+        const std::string where = "\"" + name->text + "\"";
+        ASSERT_NE(name->text.find('\n'), std::string::npos) << where << ": the name, then the date";
+        // Drawn at half size with the sheet: a line of at least 8 units on the screen.
+        EXPECT_GE(name->pointSize * name->yScale * sheet->yScale, 8) << where << " is too small to read";
+        EXPECT_LT(name->width() * name->xScale, 220) << where;
+        const scene::Rect n = boxOf(*name);
+        EXPECT_GE(n.xMin, 0) << where;
+        EXPECT_LE(n.xMax, side) << where;
+        if (texts.size() == 2) {
+            const scene::Rect t = boxOf(*texts.front());
+            EXPECT_LE(t.yMax, n.yMin) << where << " overlaps \"" << texts.front()->text << "\"";
+            EXPECT_LT(t.height(), 190) << texts.front()->text;
+            EXPECT_GE(t.yMin, 0) << texts.front()->text;
+        }
+        auto words = std::dynamic_pointer_cast<scene::Group>(sheet->content->childAt(sheet->content->numChildren() - 1));
+        writeWordsOfWisdom(ctx, *sheet, words, origin);
+        texts = sheetTexts(*sheet);
+    }
+    EXPECT_GT(entries, 5) << "more entries than the sheets show at once";
 }
 
 }  // namespace
