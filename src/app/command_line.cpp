@@ -29,6 +29,11 @@ Runs the game in a window, or headless for tests and tools.
                         <frame> up              finger lifts
                         <frame> key <name>      a key press (escape or b is the back key)
                         <frame> alert <n>       answer the open alert with button n
+                        <frame> fling <x> <y> <vx> <vy>
+                                                the strip lies flat at stage point (x, y)
+                                                (segment 1 left), every segment moving at
+                                                (vx, vy) stage units a second; a held
+                                                strip is let go first
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
                         <frame> end             the run's last frame

@@ -179,6 +179,9 @@ int main(int argc, char** argv) {
                 case game::ScriptEvent::Kind::Alert:
                     if (!g.context().alerts.answer(e.number)) log("script: no alert to answer at frame", frame);
                     break;
+                case game::ScriptEvent::Kind::Fling:
+                    if (!g.flingStrip({e.x, e.y}, {e.vx, e.vy})) log("script: no strip to fling at frame", frame);
+                    break;
                 case game::ScriptEvent::Kind::End: break;
                 default: after.push_back(&e); break;
             }

@@ -49,6 +49,9 @@ public:
     void onTouch(TouchPhase phase, double x, double y);
     /// Keys by lower-case name ("escape", "b", "space").
     void onKey(const std::string& name, bool down);
+    /// A script's fling: the strip lies flat at a stage point with a velocity (units/s);
+    /// false when no strip is held or in play.
+    bool flingStrip(Vec2 at, Vec2 velocity) { return play_.flingStrip(*ctx_, at, velocity); }
     /// Draws the frame into the renderer's current framebuffer of pixelW × pixelH.
     void draw(render::Renderer& renderer, int pixelW, int pixelH);
     /// Loads the level at play.currentLevelIndex and shows its title card.

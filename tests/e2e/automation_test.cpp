@@ -146,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScriptLine{"WordAfterTheSeed", "start 3 seed 4 fast", "expected \"seed <n>\""},
                       BadScriptLine{"LettersInACoordinate", "5 move 100 20x", "\"move\" needs a place"},
                       BadScriptLine{"LettersInAFrame", "5x up", "expected a frame number, not \"5x\""},
-                      BadScriptLine{"AlertWithoutANumber", "5 alert first", "\"alert\" needs a button number"}),
+                      BadScriptLine{"AlertWithoutANumber", "5 alert first", "\"alert\" needs a button number"},
+                      BadScriptLine{"FlingWithoutAVelocity", "5 fling 100 200", "\"fling\" is missing a value"},
+                      BadScriptLine{"FlingWithAWordForASpeed", "5 fling 100 200 fast 0",
+                                    "\"fling\" needs a place and a velocity"},
+                      BadScriptLine{"FlingWithAFifthNumber", "5 fling 100 200 0 0 9", "unexpected \"9\" after \"fling\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Automation, CommentsBlankLinesAndWindowsLineEndsAreNoEvents) {

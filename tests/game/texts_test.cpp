@@ -330,7 +330,11 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
         if (!noUnder) {
             EXPECT_EQ(f["morvelUnderData"].size(), 2u);
         }
-        EXPECT_EQ(f["roboChefTextData"], english["roboChefTextData"]);
+        // Robo Chef's panel speaks the player's language, in its own robot grammar.
+        if (std::string(lang) != "en") {
+            EXPECT_NE(f["roboChefTextData"], english["roboChefTextData"]);
+            EXPECT_TRUE(f.contains("roboChefStartText") && f["roboChefStartText"] != english["roboChefStartText"]);
+        }
 
         ASSERT_TRUE(f.contains("shopTranslation") && f["shopTranslation"].is_object());
         std::set<std::string> keys;

@@ -164,6 +164,8 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = overlayString(from, "putMorvelOnEnd", out.putMorvelOnEnd) && clean;
     clean = overlayString(from, "putMorvelInEnd", out.putMorvelInEnd) && clean;
     clean = overlayString(from, "itemWord", out.itemWord) && clean;
+    clean = overlayString(from, "roboChefStartText", out.roboChefStartText) && clean;
+    clean = overlayString(from, "roboChefFont", out.roboChefFont) && clean;
     clean = overlayString(from, "headlineFont", out.headlineFont) && clean;
     clean = overlayString(from, "lineFont", out.lineFont) && clean;
     clean = overlayString(from, "systemFont", out.systemFont) && clean;

@@ -35,8 +35,12 @@ struct Texts {
     std::vector<std::string> moreMenuData;
     /// The desktop's share popup: title, question, save button, "saved to #", "could not save: #".
     std::vector<std::string> shareText;
-    /// The robot chef's 16 lines (English in every language).
+    /// The robot chef's 16 lines, shown on its panel one after another.
     std::vector<std::string> roboChefTextData;
+    /// The panel's first line, before the robot's first lifted tap.
+    std::string roboChefStartText = "Robo Chef working";
+    /// The panel's font: the typewriter face where it has the language's letters.
+    std::string roboChefFont = "tex/mono_a.otf";
     /// The studio's 11 texts: headline, unlock messages, labels, alert, "By #", ...
     std::vector<std::string> userLevelTextData;
     /// The studio's 17 text groups; studioTexts[g - 1][i - 1] is group g, entry i.

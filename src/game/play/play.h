@@ -38,6 +38,8 @@ public:
     /// The victory's tap or back key: the next level and its card.
     void goOn(GameContext& ctx, int nextPosition);
 
+    /// A script's fling of the strip (see `Strip::fling`).
+    bool flingStrip(GameContext& ctx, Vec2 at, Vec2 velocity) { return strip_.fling(ctx, at, velocity); }
     /// A touch after every screen had it: the props that follow the finger.
     void afterTouch(GameContext& ctx, double x, double y);
     /// Play's work, and the props', in one step of the per-frame update.

@@ -56,7 +56,11 @@ physics::BodyId LevelBuild::staticBody(const std::vector<std::vector<Vec2>>& cha
     fix.isSensor = sensor;
     fix.groupIndex = group;
     fix.userData = flags;
-    for (const auto& chain : chains) ctx.world.addChainLoop(body, chain, fix);
+    for (const auto& chain : chains) {
+        ctx.world.addChainLoop(body, chain, fix);
+        if (owner)
+            for (Vec2 p : chain) owner->outline.add(p);
+    }
     level.addBody(body, owner);
     return body;
 }

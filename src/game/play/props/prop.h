@@ -6,6 +6,7 @@
 #include "game/context/frame_phase.h"
 #include "physics/world.h"
 #include "scene/node.h"
+#include "scene/transform.h"
 
 namespace morvel::game {
 
@@ -53,6 +54,13 @@ public:
     /// What it put on the stage and in the world; the level's removal takes them.
     std::vector<scene::NodePtr> nodes;
     std::vector<physics::BodyId> bodies;
+    /// The bounds of its traced bodies' outlines around their origin, in stage units.
+    scene::Rect outline;
+    /// `outline` with its origin at `at`, for the dump: left, top, right, bottom.
+    nlohmann::json outlineAt(Vec2 at) const {
+        return {{"left", at.x + outline.xMin}, {"top", at.y + outline.yMin}, {"right", at.x + outline.xMax},
+                {"bottom", at.y + outline.yMax}};
+    }
 };
 
 }  // namespace morvel::game

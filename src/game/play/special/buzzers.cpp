@@ -38,7 +38,12 @@ public:
 
     void dump(nlohmann::json& out) const override {
         out[resets_ ? "resetButton" : "doNothingButton"] = {
-            {"pressed", pressed_}, {"presses", presses_}, {"y", nodes.front()->y}, {"soManyReallys", soManyReallys_}};
+            {"pressed", pressed_},
+            {"presses", presses_},
+            {"x", nodes.front()->x},
+            {"y", nodes.front()->y},
+            {"outline", outlineAt({nodes.front()->x, nodes.front()->y})},
+            {"soManyReallys", soManyReallys_}};
     }
 
 private:

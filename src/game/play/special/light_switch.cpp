@@ -40,7 +40,11 @@ public:
     }
 
     void dump(nlohmann::json& out) const override {
-        out["lightSwitch"] = {{"lightOn", lightOn_}, {"rotation", nodes.front()->rotation}};
+        out["lightSwitch"] = {{"lightOn", lightOn_},
+                              {"rotation", nodes.front()->rotation},
+                              {"x", nodes.front()->x},
+                              {"y", nodes.front()->y},
+                              {"outline", outlineAt({nodes.front()->x, nodes.front()->y})}};
     }
 
 private:

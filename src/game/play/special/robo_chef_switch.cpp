@@ -36,7 +36,10 @@ public:
         }
     }
 
-    void dump(nlohmann::json& out) const override { out["roboChefSwitch"] = {{"rotation", nodes.front()->rotation}}; }
+    void dump(nlohmann::json& out) const override {
+        const scene::NodePtr& sw = nodes.front();
+        out["roboChefSwitch"] = {{"rotation", sw->rotation}, {"x", sw->x}, {"y", sw->y}, {"outline", outlineAt({sw->x, sw->y})}};
+    }
 
 private:
     void turn(GameContext& ctx, double degrees) {

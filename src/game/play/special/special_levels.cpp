@@ -24,10 +24,13 @@ void SpecialLevels::build(GameContext& ctx) {
     panel_->visible = false;
     panel_->name = "roboChefPanel";
     ctx.uiGroup->insert(panel_);
-    panelText_ = ctx.text("Robo Chef working", "tex/mono_a.otf", 50);
+    // The lines wrap inside the panel, 20 units from its sides, centred.
+    panelText_ = ctx.text(ctx.texts.roboChefStartText, ctx.texts.roboChefFont, 50, (W - 60) / 0.5,
+                          render::TextAlign::Center);
     panelText_->x = W / 2;
     panelText_->y = H / 2;
     panelText_->anchorX = 0.5;
+    panelText_->anchorY = 0.5;
     panelText_->tint = colors::white;
     panelText_->visible = false;
     panelText_->name = "roboChefText";

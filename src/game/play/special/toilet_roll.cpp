@@ -21,13 +21,14 @@ struct Window {
     double x0 = 0.05, y0 = 0.1, x1 = 0.77, y1 = 1.1;
 };
 
-Window windowOf(const render::Image* mask) {
+/// The bounds of a picture's texels whose `channel` (0 red … 3 alpha) is above half.
+Window windowOf(const render::Image* mask, int channel = 0) {
     Window w;
     if (!mask || mask->empty()) return w;
     int x0 = mask->width, y0 = mask->height, x1 = -1, y1 = -1;
     for (int y = 0; y < mask->height; ++y)
         for (int x = 0; x < mask->width; ++x)
-            if (mask->rgba[(static_cast<size_t>(y) * mask->width + x) * 4] > 127) {
+            if (mask->rgba[(static_cast<size_t>(y) * mask->width + x) * 4 + channel] > 127) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
     if (x1 < 0) return w;
@@ -69,7 +70,7 @@ public:
                 node->y -= kSheetStep * (kSheets - 1);
                 node->alpha = 0;
                 *s.maskShift += kMaskStep * (kSheets - 1);
-                s.code = writeWordsOfWisdom(ctx, *node, s.words);
+                s.code = writeWordsOfWisdom(ctx, *node, s.words, wordsOrigin_);
             }
         }
     }
@@ -93,6 +94,12 @@ public:
         roll_ = b.objectPlace();
         window_ = windowOf(ctx.assets.loadImage(b.idPicture("mask")).get());
         side_ = 2 * size;
+        // The words' block (text centred 125 below its origin, name and date about 250 below)
+        // sits in the middle of the paper that shows through the window.
+        const Window paper = windowOf(ctx.assets.loadImage(b.idPicture("d")).get(), 3);
+        const double middleX = (std::max(paper.x0, window_.x0) + std::min(paper.x1, window_.x1)) / 2;
+        const double middleY = (std::max(paper.y0, window_.y0) + std::min(paper.y1, window_.y1)) / 2;
+        wordsOrigin_ = {middleX * side_ - 35, middleY * side_ - (125 + 250) / 2.0};
         for (int k = 1; k <= kSheets; ++k) {
             Sheet s;
             s.canvas = std::make_shared<scene::CanvasNode>(side_, side_, 1);
@@ -117,7 +124,7 @@ public:
         for (Sheet& s : sheets_) placeMask(s);
         // The words come a moment after the level is built.
         ctx.levelLife.after(ctx.timers, 10, [this, &ctx] {
-            for (Sheet& s : sheets_) s.code = writeWordsOfWisdom(ctx, *s.canvas, s.words);
+            for (Sheet& s : sheets_) s.code = writeWordsOfWisdom(ctx, *s.canvas, s.words, wordsOrigin_);
         });
     }
 
@@ -141,6 +148,7 @@ private:
 
     Vec2 roll_;
     Window window_;
+    Vec2 wordsOrigin_;  ///< where the words' layout starts, in the sheet's units
     double side_ = 0;
     std::vector<Sheet> sheets_;
     bool armed_ = false;

@@ -75,7 +75,9 @@ public:
                              {"changeAllowed", changeAllowed_},
                              {"changesThisStrip", changesThisStrip_},
                              {"changes", changes_},
+                             {"x", nodes.front()->x},
                              {"y", nodes.front()->y},
+                             {"outline", outlineAt({nodes.front()->x, nodes.front()->y})},
                              {"baseY", baseY_}};
     }
 

@@ -79,7 +79,7 @@ std::vector<WordsEntry>& wordsOfThisRun(GameContext& ctx) {
     return words;
 }
 
-std::string writeWordsOfWisdom(GameContext& ctx, scene::CanvasNode& sheet, scene::GroupPtr& words) {
+std::string writeWordsOfWisdom(GameContext& ctx, scene::CanvasNode& sheet, scene::GroupPtr& words, Vec2 origin) {
     if (words) words->removeSelf();
     words = std::make_shared<scene::Group>();
     sheet.content->insert(words);
@@ -89,14 +89,14 @@ std::string writeWordsOfWisdom(GameContext& ctx, scene::CanvasNode& sheet, scene
     const std::string key = std::to_string(entry->dateKey);
     const std::string date = key.size() == 8 ? key.substr(4, 2) + "/" + key.substr(6, 2) : "";
     entry->dateKey = -1;
+    // The sheet's units are points: its texts are drawn at their full size in it.
     for (int k = 1; k <= 10; ++k) {
-        auto text = ctx.text(entry->text, fontOfStyle(entry->style, ctx.texts), 50 - 4 * k, 200 / 0.5,
-                             render::TextAlign::Center);
-        if (text->height() * text->yScale >= 190) continue;
-        text->anchorX = 0.5;
-        text->anchorY = 0;
-        text->x = 35 + 100;
-        text->y = 125;
+        auto text = ctx.text(entry->text, fontOfStyle(entry->style, ctx.texts), 50 - 4 * k, 200, render::TextAlign::Center);
+        text->xScale = text->yScale = 1;
+        if (text->height() >= 190) continue;
+        text->anchorX = text->anchorY = 0.5;
+        text->x = origin.x + 35;
+        text->y = origin.y + 125;
         Color ink = kInk;
         ink.r *= 0.65f, ink.g *= 0.65f, ink.b *= 0.65f;
         text->tint = ink;
@@ -105,11 +105,14 @@ std::string writeWordsOfWisdom(GameContext& ctx, scene::CanvasNode& sheet, scene
     }
     for (int k = 1; k <= 10; ++k) {
         auto name = ctx.text(entry->name + "\n" + date, "font/Vollkorn-Regular.ttf", 26 - 2 * k, 0, render::TextAlign::Center);
-        if (name->width() * name->xScale >= 220) continue;
+        name->xScale = name->yScale = 1;
+        if (name->width() >= 220) continue;
+        // Its top where the tallest text ends (125 + 190 / 2), so that the two never meet;
+        // two lines at 24 points then stand centred about 250 below the origin.
         name->anchorX = 0.5;
         name->anchorY = 0;
-        name->x = 35 + 100;
-        name->y = 250;
+        name->x = origin.x + 35;
+        name->y = origin.y + 125 + 190 / 2.0 + 2;
         name->tint = kInk;
         words->insert(name);
         break;

@@ -29,9 +29,13 @@ const WordsEntry* takeNewestWords(std::vector<WordsEntry>& list);
 /// The words the sheets of this run take from: the shipped list, read at the first use.
 std::vector<WordsEntry>& wordsOfThisRun(GameContext& ctx);
 
-/// Writes the newest unused entry on a sheet (its text, then name and "month/day"), in the
-/// entry's style, replacing what the sheet showed; the sheet stays blank when none is left.
-/// Returns the entry's code ("" when blank).
-std::string writeWordsOfWisdom(GameContext& ctx, scene::CanvasNode& sheet, scene::GroupPtr& words);
+/// Writes the newest unused entry on a sheet, replacing what the sheet showed, in the
+/// sheet's own units (drawn at half size): the text in the entry's style centred in a column
+/// 200 wide at `origin` + (35, 125), the largest of 46, 42 … 10 points under 190 high; below
+/// it the name and "month/day" on two lines centred at `origin` + 35 and starting where the
+/// tallest text would end (about 250 below for 24 points), the largest of 24, 22 … 6 points
+/// under 220 wide. The sheet stays blank when none is left. Returns the
+/// entry's code ("" when blank).
+std::string writeWordsOfWisdom(GameContext& ctx, scene::CanvasNode& sheet, scene::GroupPtr& words, Vec2 origin);
 
 }  // namespace morvel::game

@@ -344,6 +344,25 @@ void Strip::fingerUp(GameContext& ctx) {
     ctx.world.setTarget(lever_, leverPoint(ctx) + Vec2{0, 60});
 }
 
+bool Strip::fling(GameContext& ctx, Vec2 at, Vec2 velocity) {
+    const GameState state = ctx.play.gameState();
+    if (state != GameState::Holding && state != GameState::Playing) return false;
+    if (state == GameState::Holding) releaseMorvel(ctx);
+    physics::World& w = ctx.world;
+    // Turned a quarter to the right, each segment's hinge points keep meeting its neighbours'.
+    for (int i = 1; i <= kSegments; ++i) {
+        const physics::BodyId body = segments_[static_cast<size_t>(i - 1)].body;
+        w.setTransform(body, at + Vec2{10.0 * (i - 1) - 35, 0}, -90);
+        w.setLinearVelocity(body, velocity);
+        w.setAngularVelocity(body, 0);
+        w.setLinearDamping(body, 0.1);
+        w.setAngularDamping(body, 0);
+        w.setAwake(body, true);
+    }
+    setLimits(ctx, 13);
+    return true;
+}
+
 void Strip::park(GameContext& ctx) {
     const double py = panY(ctx);
     for (int i = 1; i <= kSegments; ++i) {

@@ -31,6 +31,11 @@ public:
     void fingerDown(GameContext& ctx);
     /// Finger up: the pan swings down.
     void fingerUp(GameContext& ctx);
+    /// Lays the strip flat (segment 1 on the left, 10 units apart) centred on a stage point,
+    /// every segment moving at `velocity` (units/s): a held strip is let go first. Scripts
+    /// use it to meet a prop in a chosen way whatever the pan's swing does. False, and
+    /// nothing moves, unless a strip is held or in play.
+    bool fling(GameContext& ctx, Vec2 at, Vec2 velocity);
     /// Every segment upright off the stage (between levels and at each victory).
     void park(GameContext& ctx);
     /// Hides everything the hand and strip show (title card).
