@@ -15,14 +15,14 @@ namespace {
 
 struct StoredRun {
     const char* level;
-    const char* shook;  ///< what the run used to do to the strip
+    const char* shook;  ///< what the level's run did to the strip with one physics step a frame
 };
 
 class StripJoints : public ::testing::TestWithParam<StoredRun> {};
 
 TEST_P(StripJoints, HoldWithinTheirLimitsThroughAStoredSolution) {
     logging::setQuiet(true);
-    SCOPED_TRACE(std::string("this run ") + GetParam().shook + " before the physics was sub-stepped");
+    SCOPED_TRACE(std::string("this level's stored run ") + GetParam().shook + " with one physics step a frame");
     const auto file = std::filesystem::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / (std::string(GetParam().level) + ".txt");
     auto text = platform::Storage::readFile(file.string());
     ASSERT_TRUE(text) << file;
