@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   cmake g++ pkg-config git ca-certificates
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev dpkg-dev
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
   libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1 libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -31,6 +31,9 @@ if [ ! -d tools/assets/node_modules ] || [ tools/assets/package-lock.json -nt to
   npm ci --prefix tools/assets --no-audit --no-fund
   touch tools/assets/node_modules
 fi
+
+# Box2D is built with the game from Debian's source package (its trigonometry is ours).
+scripts/fetch_box2d.sh
 
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"

@@ -25,7 +25,11 @@ inline double map(double x, double inLow, double inHigh, double outLow, double o
 inline double cut(double x, double low, double high) { return x < low ? low : (x > high ? high : x); }
 
 /// Distance between two points.
-inline double len(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+// A square root rather than hypot: every C library rounds a square root the same way.
+inline double len(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 inline double degToRad(double deg) { return deg * kPi / 180.0; }
 inline double radToDeg(double rad) { return rad * 180.0 / kPi; }

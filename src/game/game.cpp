@@ -13,6 +13,10 @@ namespace morvel::game {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
+// The physics of one frame: sub-steps, and the solver's iterations in each.
+constexpr int kPhysicsSubSteps = 10;
+constexpr int kVelocityIterations = 6;
+constexpr int kPositionIterations = 2;
 
 }  // namespace
 
@@ -169,7 +173,9 @@ void Game::eachFrame() {
         play_.frame(ctx, phase);
         screens_.frame(ctx, phase);
     }
-    ctx.world.step(1 / 60.0, 8, 3);
+    // Ten sub-steps a frame keep the strip's light hinges within their limits; the frame's
+    // contacts arrive folded, once per pair, for handleContacts.
+    ctx.world.step(1 / 60.0, kVelocityIterations, kPositionIterations, kPhysicsSubSteps);
     play_.handleContacts(ctx);
 }
 

@@ -63,6 +63,8 @@ void mixFloat(uint64_t& h, float v) {
 World::Impl::Impl(Vec2 gravity) : world(b2Vec2(float(gravity.x), float(gravity.y))) {
     recorder = std::make_unique<ContactRecorder>(*this);
     world.SetContactListener(recorder.get());
+    // Forces last a whole step of the game, through all its sub-steps: step() clears them.
+    world.SetAutoClearForces(false);
     b2BodyDef def;
     ground = world.CreateBody(&def);
 }
@@ -134,6 +136,7 @@ void World::Impl::record(b2Contact* contact, ContactEvent::Phase phase) {
     e.velocityB = fromB2(bb->GetLinearVelocity());
     if (stepping) {
         events.push_back(e);
+        eventPairs.push_back({fa, fb, contact->GetChildIndexA(), contact->GetChildIndexB()});
         if (callback) {
             // A copy: the callback may replace itself.
             auto cb = callback;
@@ -212,13 +215,46 @@ Vec2 World::gravity() const {
 
 void World::setContinuous(bool on) { impl_->world.SetContinuousPhysics(on); }
 
-void World::step(double dtSeconds, int velocityIterations, int positionIterations) {
+void World::Impl::foldSubStepEvents() {
+    const size_t n = events.size() - firstStepEvent;
+    std::vector<bool> keep(n, false);
+    std::vector<bool> seen(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        if (seen[i]) continue;
+        // This pair's events, in order; Box2D alternates Began and Ended for one pair.
+        std::vector<size_t> mine;
+        for (size_t k = i; k < n; ++k)
+            if (!seen[k] && eventPairs[k] == eventPairs[i]) {
+                seen[k] = true;
+                mine.push_back(k);
+            }
+        const bool beganFirst = events[firstStepEvent + mine.front()].phase == ContactEvent::Phase::Began;
+        if (mine.size() % 2 == 1) {
+            keep[mine.front()] = true;  // the change the step made, told at its first moment
+        } else if (beganFirst) {
+            keep[mine.front()] = true;  // a touch that came and went within the step
+            keep[mine.back()] = true;
+        }
+    }
+    size_t out = firstStepEvent;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i]) events[out++] = events[firstStepEvent + i];
+    events.resize(out);
+}
+
+void World::step(double dtSeconds, int velocityIterations, int positionIterations, int subSteps) {
     Impl& m = *impl_;
     if (m.refuseWhileLocked("step")) return;
+    subSteps = std::clamp(subSteps, 1, 64);
     m.events.clear();
     m.events.swap(m.eventsBetweenSteps);
+    m.firstStepEvent = m.events.size();
+    m.eventPairs.clear();
     m.stepping = true;
-    m.world.Step(float(dtSeconds), velocityIterations, positionIterations);
+    const float h = float(dtSeconds / subSteps);
+    for (int i = 0; i < subSteps; ++i) m.world.Step(h, velocityIterations, positionIterations);
+    m.world.ClearForces();
+    if (subSteps > 1) m.foldSubStepEvents();
     m.stepping = false;
     m.flushing = true;
     // Work queued by contact callbacks may queue more; run until none is left.

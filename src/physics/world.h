@@ -154,12 +154,17 @@ public:
     /// Continuous collision: on (the default), dynamic bodies are swept against static ones
     /// and bullets against everything; off, nothing is swept, bullets included.
     void setContinuous(bool on);
-    /// Advances the world; clears and refills contactEvents(); then runs queued work.
-    void step(double dtSeconds = 1 / 60.0, int velocityIterations = 8, int positionIterations = 3);
-    /// Events of the last step, in the order they happened.
+    /// Advances the world by dtSeconds in `subSteps` equal steps (forces applied before it act
+    /// through all of them); clears and refills contactEvents(); then runs queued work.
+    void step(double dtSeconds = 1 / 60.0, int velocityIterations = 8, int positionIterations = 3,
+              int subSteps = 1);
+    /// Events of the last step, in the order they happened. Across sub-steps each pair of
+    /// shapes tells once what changed: a contact that began (or ended) stays one Began (or
+    /// Ended); one that began and ended within the step is one Began then one Ended; one that
+    /// ended and began again within it held, and is not told.
     const std::vector<ContactEvent>& contactEvents() const;
-    /// Also called during the step for each event as it happens (world locked, see above);
-    /// nullptr stops it. Events still land in contactEvents().
+    /// Also called during the step for each event as it happens, every sub-step's (world
+    /// locked, see above); nullptr stops it. Events still land in contactEvents().
     void setContactCallback(std::function<void(const ContactEvent&)> callback);
     /// True while a step runs.
     bool isLocked() const;

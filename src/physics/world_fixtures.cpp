@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "physics/world.h"
 #include "physics/world_impl.h"
+#include "base/trig.h"
 
 namespace morvel::physics {
 
@@ -150,7 +151,7 @@ FixtureId World::addPolygon(BodyId body, const std::vector<Vec2>& points, const 
 }
 
 FixtureId World::addBox(BodyId body, double width, double height, const FixtureDef& def, Vec2 centre, double angleDeg) {
-    double c = std::cos(degToRad(angleDeg)), s = std::sin(degToRad(angleDeg));
+    double c = trig::cos(degToRad(angleDeg)), s = trig::sin(degToRad(angleDeg));
     std::vector<Vec2> corners;
     for (auto [sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
         double x = sx * width / 2, y = sy * height / 2;

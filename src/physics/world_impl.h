@@ -92,6 +92,15 @@ struct World::Impl {
     std::unique_ptr<ContactRecorder> recorder;
 
     std::vector<ContactEvent> events;
+    // The pair of shapes each event of the running step belongs to (parallel to events).
+    struct PairKey {
+        const b2Fixture* a;
+        const b2Fixture* b;
+        int childA, childB;
+        bool operator==(const PairKey&) const = default;
+    };
+    std::vector<PairKey> eventPairs;
+    size_t firstStepEvent = 0;  // events before this one came between steps
     // Contacts that ended between steps (a body destroyed or disabled): they open the next
     // step's list, so the game never sees its current list grow under it.
     std::vector<ContactEvent> eventsBetweenSteps;
@@ -126,6 +135,8 @@ struct World::Impl {
     void destroyBodyNow(BodyId id);
     void destroyJointNow(JointId id);
     void record(b2Contact* contact, ContactEvent::Phase phase);
+    /// Folds the step's events so each pair of shapes tells once what changed across sub-steps.
+    void foldSubStepEvents();
 };
 
 /// Box2D's contact callbacks, forwarded to the world.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "base/trig.h"
 
 namespace morvel::scene {
 
@@ -28,9 +29,9 @@ double ease(Easing easing, double t) {
             const double u = t - 1;
             return 1 - 8 * u * u * u * u;
         }
-        case Easing::InSine: return 1 - std::cos(t * kPi / 2);
-        case Easing::OutSine: return std::sin(t * kPi / 2);
-        case Easing::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Easing::InSine: return 1 - trig::cos(t * kPi / 2);
+        case Easing::OutSine: return trig::sin(t * kPi / 2);
+        case Easing::InOutSine: return -(trig::cos(kPi * t) - 1) / 2;
         case Easing::InBack: return t * t * ((kBack + 1) * t - kBack);
         case Easing::OutBack: {
             const double u = t - 1;
@@ -65,7 +66,7 @@ double ease(Easing easing, double t) {
             if (t == 0 || t == 1) return t;
             // Period 0.3 of the duration, amplitude 1: the classic defaults.
             constexpr double p = 0.3, s = p / 4;
-            return std::pow(2, -10 * t) * std::sin((t - s) * (2 * kPi) / p) + 1;
+            return std::pow(2, -10 * t) * trig::sin((t - s) * (2 * kPi) / p) + 1;
         }
     }
     return t;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scene/draw_context.h"
+#include "base/trig.h"
 
 namespace morvel::scene {
 
@@ -31,7 +32,7 @@ std::vector<Vec2> roundedOutline(double x0, double y0, double x1, double y1, dou
         const double start = -kPi / 2 + corner * kPi / 2;  // top-right corner starts pointing up
         for (int i = 0; i <= segs; ++i) {
             const double a = start + (kPi / 2) * i / segs;
-            pts.push_back({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
+            pts.push_back({centres[corner].x + r * trig::cos(a), centres[corner].y + r * trig::sin(a)});
         }
     }
     return pts;
@@ -41,7 +42,7 @@ std::vector<Vec2> circleOutline(double cx, double cy, double r, int n) {
     std::vector<Vec2> pts(n);
     for (int i = 0; i < n; ++i) {
         const double a = 2 * kPi * i / n;
-        pts[i] = {cx + r * std::cos(a), cy + r * std::sin(a)};
+        pts[i] = {cx + r * trig::cos(a), cy + r * trig::sin(a)};
     }
     return pts;
 }

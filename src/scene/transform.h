@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/math.h"
+#include "base/trig.h"
 
 namespace morvel::scene {
 
@@ -16,7 +17,7 @@ struct Affine {
     static Affine scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
     /// Rotation by `deg` degrees (clockwise on screen).
     static Affine rotateDeg(double deg) {
-        const double r = degToRad(deg), cs = std::cos(r), sn = std::sin(r);
+        const double r = degToRad(deg), cs = trig::cos(r), sn = trig::sin(r);
         return {cs, sn, -sn, cs, 0, 0};
     }
     /// This after `o`: (this * o)(p) = this(o(p)).

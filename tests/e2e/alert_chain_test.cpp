@@ -9,7 +9,7 @@ namespace {
 
 /// Level 1 won with one toss (seed 7); the photograph is up by frame 290 and its photo
 /// button stands 85 units below it (50 + H − 300 on the desktop).
-const std::string kWonWithPhoto = "10 down 200 300\n11 up\n70 down 200 300\n71 up\n117 down 200 300\n120 up\n"
+const std::string kWonWithPhoto = "10 down 200 300\n11 up\n82 down 192 300\n93 up\n128 down 192 300\n141 up\n"
                                   "300 down 192 517.7\n302 up\n";
 
 nlohmann::json readJson(const fs::path& p) {

@@ -13,7 +13,7 @@ using Mechanism = GameRun;
 /// arrives at frame 59 (630 ms later).
 const std::string kDismiss = "10 down 200 300\n11 up\n";
 /// A toss that lands the strip on the pancake of position 1 (seed 7).
-const std::string kWinningToss = kDismiss + "70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+const std::string kWinningToss = kDismiss + "82 down 192 300\n93 up\n128 down 192 300\n141 up\n";
 
 nlohmann::json readJson(const fs::path& p) {
     std::ifstream in(p);

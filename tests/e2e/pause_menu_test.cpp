@@ -198,7 +198,7 @@ TEST_F(PauseMenu, TheInfoButtonDoesNotOpenTheMenuOnTheTitleCardOrTheVictoryScree
     MenuLayout m = layout();
     writeDocument("darkModeMode.json", "2");
     // A toss that lands the strip on the pancake of position 1 (seed 7).
-    std::string toss = kDismiss + "70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+    std::string toss = kDismiss + "82 down 192 300\n93 up\n128 down 192 300\n141 up\n";
     auto onCard = run(tap(3, m.info()) + dumpAt(6, "card"), "--frames 8");
     ASSERT_FALSE(onCard.is_null()) << output;
     auto card = dumped("card");
@@ -259,7 +259,7 @@ TEST_F(PauseMenu, TheBackKeyInEachState) {
 }
 
 TEST_F(PauseMenu, TheBackKeyOnTheVictoryScreenGoesToTheNextUnfinishedLevel) {
-    std::string toss = kDismiss + "70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+    std::string toss = kDismiss + "82 down 192 300\n93 up\n128 down 192 300\n141 up\n";
     auto dump = run(toss + "300 key escape\n" + dumpAt(302, "next"), "--frames 304");
     ASSERT_FALSE(dump.is_null()) << output;
     auto next = dumped("next");

@@ -9,7 +9,7 @@ using PlayEdges = PauseMenu;
 
 /// Position 1 (seed 7): this toss comes to rest on the pancake by frame 195, and the
 /// victory photograph is up 500 ms later.
-const std::string kToss = "10 down 200 300\n11 up\n70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+const std::string kToss = "10 down 200 300\n11 up\n82 down 192 300\n93 up\n128 down 192 300\n141 up\n";
 
 TEST_F(PlayEdges, AWinPendingWhenASkipLoadsTheNextLevelIsDropped) {
     MenuLayout m = layout();
@@ -37,9 +37,9 @@ TEST_F(PlayEdges, AFingerLiftedOverAnAlertLetsThePanDownAndTheNextStripWaitsForA
 }
 
 TEST_F(PlayEdges, ThePhotoButtonLetGoDuringTheFlashIsNotPressedAnyMore) {
-    // The photograph and its flash come at frame 225; the press and its release fall in it.
-    std::string s = kToss + "226 down 192 517.7\n228 up 192 517.7\n" + tap(280, {40, 40}) + dumpAt(285, "after");
-    ASSERT_FALSE(run(s, "--frames 285").is_null()) << output;
+    // The photograph and its flash come at frame 283; the press and its release fall in it.
+    std::string s = kToss + "284 down 192 517.7\n286 up 192 517.7\n" + tap(338, {40, 40}) + dumpAt(343, "after");
+    ASSERT_FALSE(run(s, "--frames 343").is_null()) << output;
     auto after = dumped("after");
     EXPECT_TRUE(after["alert"].is_null()) << "a tap elsewhere opens no share question";
     EXPECT_EQ(after["gameState"], "hack") << "it goes on to the next level";

@@ -16,7 +16,7 @@ using SavedFiles = GameRun;
 
 const std::string kDismiss = "10 down 200 300\n11 up\n";
 /// A toss that lands the strip on the pancake of position 1 (seed 7), level 9.
-const std::string kWinningToss = kDismiss + "70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+const std::string kWinningToss = kDismiss + "82 down 192 300\n93 up\n128 down 192 300\n141 up\n";
 
 bool finishedLevel(const nlohmann::json& dump, int id) {
     for (const auto& v : dump["finishedLevels"])

@@ -16,7 +16,7 @@ protected:
     }
     /// A toss that lands the strip on the pancake of position 1 (seed 7); the victory
     /// photograph is up by frame 290.
-    const std::string kWinningToss = "10 down 200 300\n11 up\n70 down 200 300\n71 up\n117 down 200 300\n120 up\n";
+    const std::string kWinningToss = "10 down 200 300\n11 up\n82 down 192 300\n93 up\n128 down 192 300\n141 up\n";
 };
 
 TEST_F(Sound, TheBundlesSoundsLoadAndTheMusicWaitsPausedFromStartUp) {
@@ -38,12 +38,12 @@ TEST_F(Sound, TheBundlesSoundsLoadAndTheMusicWaitsPausedFromStartUp) {
 TEST_F(Sound, AVictoryClicksTheShutterAndBringsTheMusicBackUntilTheNextLevel) {
     // Find the frame the photograph appears, then look around it.
     std::string s = kWinningToss;
-    for (int f = 200; f <= 290; ++f) s += dumpAt(f, "v" + std::to_string(f));
-    s += "300 down 40 40\n301 up\n" + dumpAt(305, "fading") + dumpAt(325, "paused");
-    auto last = run(s, "--frames 330");
+    for (int f = 250; f <= 360; ++f) s += dumpAt(f, "v" + std::to_string(f));
+    s += "370 down 40 40\n371 up\n" + dumpAt(375, "fading") + dumpAt(395, "paused");
+    auto last = run(s, "--frames 400");
     ASSERT_FALSE(last.is_null()) << output;
     int shutterFrame = 0;
-    for (int f = 200; f <= 290 && !shutterFrame; ++f)
+    for (int f = 250; f <= 360 && !shutterFrame; ++f)
         if (dumped("v" + std::to_string(f))["channels"]["5"]["playing"] == true) shutterFrame = f;
     ASSERT_GT(shutterFrame, 0) << "the shutter sounds at the victory";
     EXPECT_EQ(dumped("v" + std::to_string(shutterFrame))["channels"]["5"]["sound"], "audio/camera.ogg");

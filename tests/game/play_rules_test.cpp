@@ -42,7 +42,9 @@ TEST_F(PlayRulesTest, HalfInThePanNeverWins) {
     Vec2 panEnd = world().worldPoint(game->strip().panBody(), {90, -12});
     addTable(panEnd.x + 0.5, panEnd.x + 120, panEnd.y);
     layStrip(panEnd.x - 35, panEnd.y - 8);  // four segments over the pan, four over the table
-    EXPECT_EQ(framesUntilVictory(240), -1);
+    // A second and a half: later the straight strip has slid down the raised pan and off its
+    // handle end, and a new strip comes.
+    EXPECT_EQ(framesUntilVictory(90), -1);
     EXPECT_GT(ctx().play.panContacts, 0);
 }
 

@@ -57,6 +57,12 @@ TrialResult drive(game::Game& g, const std::vector<game::ScriptEvent>& events, i
         r.frames = frame;
         const auto& play = ctx.play;
         if (play.touchedBase) r.touchedObject = true;
+        if (play.gameState() == game::GameState::Holding || play.gameState() == game::GameState::Playing) {
+            const auto strain = g.strip().jointStrain(ctx);
+            double& over = play.gameState() == game::GameState::Holding ? r.heldOverLimitDeg : r.playOverLimitDeg;
+            over = std::max(over, strain.overLimitDeg);
+            r.stretch = std::max(r.stretch, strain.spanUnits / game::Strip::kSegmentSpacing - 1);
+        }
         if (const auto& img = g.level().levelImage) {
             Vec2 p = ctx.world.position(g.strip().segment(4));
             r.closest = std::min(r.closest, len(p.x, p.y, img->x, img->y));

@@ -23,6 +23,12 @@ struct TrialResult {
     double closest = 1e9;     ///< nearest approach of the strip's middle to the object's centre, units
     std::string stateHash;    ///< physics hash when the victory screen appeared
     int levelId = 0;          ///< the level that was played
+    /// How far the strip's hinges gave: the worst bend past their limit while the hand held
+    /// the strip and in play (degrees), and the widest stretch of neighbouring centres
+    /// (share of their spacing at rest).
+    double heldOverLimitDeg = 0;
+    double playOverLimitDeg = 0;
+    double stretch = 0;
 };
 
 struct RunSettings {

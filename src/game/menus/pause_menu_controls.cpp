@@ -10,6 +10,7 @@
 #include "game/menus/pause_menu.h"
 #include "game/menus/game_service_views.h"
 #include "game/context/game_context.h"
+#include "base/trig.h"
 
 namespace morvel::game {
 
@@ -242,9 +243,9 @@ void PauseMenu::heldArrowsRule(GameContext& ctx) {
 void PauseMenu::badgeWobbleRule(GameContext& ctx) {
     if (!isOpen() || studioBadge_->alpha <= 0) return;
     const double f = ctx.play.levelFrameCount;
-    studioBadge_->rotation = std::sin(0.015 * f);
-    studioBadge_->xScale = 1 + 0.015 * std::sin(0.02 * f);
-    studioBadge_->yScale = 1 + 0.015 * std::sin(0.01 * f);
+    studioBadge_->rotation = trig::sin(0.015 * f);
+    studioBadge_->xScale = 1 + 0.015 * trig::sin(0.02 * f);
+    studioBadge_->yScale = 1 + 0.015 * trig::sin(0.01 * f);
 }
 
 void PauseMenu::releaseHeldArrow(GameContext& ctx) {

@@ -1,5 +1,6 @@
 #include "game/play/strip/strip.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -126,7 +127,7 @@ void Strip::build(GameContext& ctx) {
         physics::RevoluteJointDef j;
         j.bodyA = segments_[static_cast<size_t>(i - 2)].body;
         j.bodyB = s.body;
-        j.anchor = w.position(s.body) + Vec2{0, -5};
+        j.anchor = w.position(s.body) + Vec2{0, -kSegmentSpacing / 2};
         j.enableLimit = true;
         j.lowerDeg = -13;
         j.upperDeg = 13;
@@ -204,6 +205,7 @@ bool Strip::segmentOneRotationFixed(const GameContext& ctx) const {
 }
 
 void Strip::setLimits(GameContext& ctx, double deg) {
+    limitDeg_ = deg;
     for (int i = 2; i <= kSegments; ++i) ctx.world.setLimits(segments_[static_cast<size_t>(i - 1)].joint, -deg, deg);
 }
 
@@ -219,6 +221,23 @@ bool Strip::anySegmentStatic(const GameContext& ctx) const {
     for (const auto& s : segments_)
         if (ctx.world.type(s.body) == physics::BodyType::Static) return true;
     return false;
+}
+
+Strip::JointStrain Strip::jointStrain(const GameContext& ctx) const {
+    JointStrain out;
+    for (int i = 2; i <= kSegments; ++i) {
+        physics::BodyId a = segment(i - 1), b = segment(i);
+        double bend = std::fabs(std::remainder(ctx.world.angleDeg(b) - ctx.world.angleDeg(a), 360.0));
+        out.bendDeg = std::max(out.bendDeg, bend);
+        // The hinge sits halfway between the centres, kSegmentSpacing / 2 from each.
+        Vec2 onA = ctx.world.worldPoint(a, {0, kSegmentSpacing / 2});
+        Vec2 onB = ctx.world.worldPoint(b, {0, -kSegmentSpacing / 2});
+        out.stretch = std::max(out.stretch, len(onA.x, onA.y, onB.x, onB.y) / kSegmentSpacing);
+        Vec2 pa = ctx.world.position(a), pb = ctx.world.position(b);
+        out.spanUnits = std::max(out.spanUnits, len(pa.x, pa.y, pb.x, pb.y));
+    }
+    out.overLimitDeg = std::max(0.0, out.bendDeg - limitDeg_);
+    return out;
 }
 
 void Strip::newMorvel(GameContext& ctx) {

@@ -19,6 +19,8 @@ class Strip {
 public:
     static constexpr int kSegments = 8;
     static constexpr int kPuffsPerSegment = 4;
+    /// Distance between neighbouring segments' centres at rest, units; each hinge sits halfway.
+    static constexpr double kSegmentSpacing = 10;
 
     /// Makes the pan, segments, bands, smoke puffs and hand on the stage (back to front).
     void build(GameContext& ctx);
@@ -64,6 +66,17 @@ public:
     void setLinearDamping(GameContext& ctx, double damping);
     bool anySegmentStatic(const GameContext& ctx) const;
 
+    /// How far the hinges give at this moment.
+    struct JointStrain {
+        double bendDeg = 0;       ///< the largest angle between neighbouring segments
+        double overLimitDeg = 0;  ///< how far the largest bend goes past the hinges' limit (0 within)
+        double stretch = 0;       ///< the widest gap between a hinge's two anchors, per segment spacing
+        double spanUnits = 0;     ///< the largest distance between neighbouring centres
+    };
+    JointStrain jointStrain(const GameContext& ctx) const;
+    /// The hinges' limit now, degrees either way (5 while the hand brings the strip, 13 after).
+    double limitDeg() const { return limitDeg_; }
+
     physics::BodyId segment(int i) const { return segments_[static_cast<size_t>(i - 1)].body; }
     physics::BodyId panBody() const { return panBody_; }
     bool segmentOneRotationFixed(const GameContext& ctx) const;
@@ -108,6 +121,7 @@ private:
     bool dynamicYet_ = false;
     bool cloneShown_ = false;
     Vec2 cloneObjectPlace_;
+    double limitDeg_ = 13;
     int swingFrame_ = -1;  ///< frames run when the finger last went down or up
     Generation strips_;  ///< one life per strip handed out: stale timers check it
 };

@@ -5,6 +5,7 @@
 #include "base/math.h"
 #include "game/play/strip/strip.h"
 #include "game/context/game_context.h"
+#include "base/trig.h"
 
 namespace morvel::game {
 
@@ -22,8 +23,8 @@ void placeClone(const GameContext& ctx, scene::Node& clone, const scene::Node& b
 constexpr double kBandHalfWidth = 10;
 constexpr double kOverlayHalfWidth = 30;
 
-Vec2 along(double a) { return {std::sin(a), -std::cos(a)}; }   // towards the left end
-Vec2 across(double a) { return {std::cos(a), std::sin(a)}; }
+Vec2 along(double a) { return {trig::sin(a), -trig::cos(a)}; }   // towards the left end
+Vec2 across(double a) { return {trig::cos(a), trig::sin(a)}; }
 
 }  // namespace
 
@@ -161,7 +162,7 @@ void Strip::updateSmoke(GameContext& ctx) {
         for (size_t k = 0; k < s.puffs.size(); ++k) {
             auto& puff = s.puffs[k];
             if (puff->alpha > 0) {
-                puff->x += 0.5 * std::sin(i + 1 + 0.02 * play.levelFrameCount);
+                puff->x += 0.5 * trig::sin(i + 1 + 0.02 * play.levelFrameCount);
                 puff->y += -0.7 * s.riseSpeed[k];
                 puff->xScale += (10 - puff->xScale) * 0.0002;
                 puff->yScale = puff->xScale;

@@ -15,7 +15,7 @@ namespace {
 /// and strength around `centre`.
 Vec2 fieldGravity(Vec2 strip, Vec2 centre, double radius, double strength) {
     const double dx = strip.x - centre.x, dy = strip.y - centre.y;
-    const double d = std::hypot(dx, dy);
+    const double d = std::sqrt(dx * dx + dy * dy);
     if (d >= radius) return {0, 9.8};
     if (strength == 0) return {0, 0};
     const double sum = std::abs(dx) + std::abs(dy);
@@ -30,7 +30,7 @@ public:
     void frame(GameContext& ctx, FramePhase phase) override {
         if (phase != FramePhase::Fields) return;
         Vec2 s = ctx.world.position(ctx.segment(4));
-        inside_ = std::hypot(s.x - centre_.x, s.y - centre_.y) < radius_;
+        inside_ = (s.x - centre_.x) * (s.x - centre_.x) + (s.y - centre_.y) * (s.y - centre_.y) < radius_ * radius_;
         if (inside_ && strength_ == 0) ctx.play.touchedBase = true;
         ctx.world.setGravity(fieldGravity(s, centre_, radius_, strength_));
     }

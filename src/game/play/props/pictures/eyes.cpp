@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/trig.h"
 #include "game/play/props/prop_registry.h"
 #include "game/context/game_context.h"
 
@@ -18,7 +19,7 @@ public:
         auto& eye = *nodes.front();
         Vec2 s = ctx.world.position(ctx.segment(4));
         // The turn is measured with 3.14 for a half circle, as the eyes were tuned with it.
-        double target = std::clamp(std::atan2(eye.y - s.y, eye.x - s.x) * 180 / 3.14, lowest_, highest_);
+        double target = std::clamp(trig::atan2(eye.y - s.y, eye.x - s.x) * 180 / 3.14, lowest_, highest_);
         eye.rotation += (target - eye.rotation) * 0.3;
     }
     void dump(nlohmann::json& out) const override { out[nodes.front()->name] = {{"rotation", nodes.front()->rotation}}; }
