@@ -15,7 +15,7 @@ struct CommandLine {
     std::string screenshotPath;
     std::string dataDir;         ///< documents and temp folders below this
     std::string bundleDir;       ///< pictures, fonts and data (default: next to the executable)
-    std::string device = "desktop";
+    std::string device;          ///< a profile name; empty: the script's device, else desktop
     std::string lang;            ///< overrides the profile's locale
     std::optional<bool> dark;    ///< --dark / --light override the appearance
     std::optional<uint64_t> seed;

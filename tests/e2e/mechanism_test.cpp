@@ -69,7 +69,7 @@ TEST_F(Mechanism, ThePhotoButtonOffersToSaveThePhotographIntoThePicturesFolder) 
 }
 
 TEST_F(Mechanism, AStoredSolutionReplaysToAVictoryOnAnEmptyDataFolder) {
-    std::ifstream in(fs::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / "9.txt");
+    std::ifstream in(fs::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / "desktop" / "9.txt");
     std::stringstream text;
     text << in.rdbuf();
     ASSERT_FALSE(text.str().empty()) << "level 9 has a stored solution";
