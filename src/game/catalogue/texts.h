@@ -37,6 +37,9 @@ struct Texts {
     std::vector<std::string> shareText;
     /// The robot chef's 16 lines (English in every language).
     std::vector<std::string> roboChefTextData;
+    /// The two lines under the first cards that teach the controls (drop, then flip), shown
+    /// until the first win.
+    std::vector<std::string> controlsHint;
     /// The studio's 11 texts: headline, unlock messages, labels, alert, "By #", ...
     std::vector<std::string> userLevelTextData;
     /// The studio's 17 text groups; studioTexts[g - 1][i - 1] is group g, entry i.

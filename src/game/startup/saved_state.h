@@ -49,6 +49,7 @@ struct SavedState {
     std::vector<std::string> unlockedHandAccessoires;
     std::string morvelMod = "morvel";
     bool didResetFile = false;  ///< "didReset.json" holds true
+    bool controlsLearned = false;  ///< "controlsLearned.json" holds true: a level was won once
 
     bool isFirstRun = false;    ///< this run wrote "firstAppV.json"
     bool didFakeReset = false;  ///< the fake reset was used since this launch (never read from disk)
@@ -79,6 +80,9 @@ void advanceFrontierInPicker(const Catalogue& catalogue, SavedState& state, int 
 void markFinished(const ProgressContext& ctx, SavedState& state, int currentLevelIndex);
 /// Forgets progress in memory for the rest of the run; returns the position to load (1).
 int fakeReset(const ProgressContext& ctx, SavedState& state);
+
+/// The first win: the cards stop teaching the controls, for good ("controlsLearned.json").
+void learnControls(const platform::Storage& storage, SavedState& state);
 
 /// Writes "count.json" with the strips handed out so far.
 void saveMorvelCount(const platform::Storage& storage, const SavedState& state);
