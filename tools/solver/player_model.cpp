@@ -46,7 +46,6 @@ PlayerAttempt playAsPlayer(const RunSettings& settings, int position, const Play
     int downAt = delayFrames(d, model.readMinMs, model.readMaxMs, model.jitterMs), upAt = 0;
     a.cardTapFrame = downAt;
     bool released = false;
-    int lastPanContacts = 0;
     auto holdFrames = [&] { return std::max(1, static_cast<int>(std::lround(d.in(model.holdMinMs, model.holdMaxMs) / kFrameMs))); };
     for (int frame = 1; frame <= model.maxFrames; ++frame) {
         if (frame == downAt) {
@@ -81,12 +80,13 @@ PlayerAttempt playAsPlayer(const RunSettings& settings, int position, const Play
         if (play.gameState() == game::GameState::Playing) {
             if (!released) a.releaseFrame = a.taps.empty() ? 0 : a.taps.back().first;
             released = true;
-            if (play.panContacts > 0 && lastPanContacts == 0 && !fingerBusy) {
+            // A landing in the pan, or the strip still lying there once the finger is up
+            // again: the player flips.
+            if (play.panContacts > 0 && !fingerBusy) {
                 a.landingFrames.push_back(frame);
                 downAt = frame + delayFrames(d, model.reactMinMs, model.reactMaxMs, model.jitterMs);
             }
         }
-        lastPanContacts = play.panContacts;
     }
     return a;
 }

@@ -12,9 +12,9 @@ struct PlayerModel {
     double readMinMs = 500, readMaxMs = 2500;        ///< reading the title card before the tap
     double releaseMinMs = 100, releaseMaxMs = 750;   ///< from the hand's arrival to the release
     double holdMinMs = 70, holdMaxMs = 420;          ///< how long a finger stays down
-    double reactMinMs = 100, reactMaxMs = 250;       ///< from a landing in the pan to the flip
+    double reactMinMs = 100, reactMaxMs = 250;       ///< from seeing the strip in the pan to the flip
     double jitterMs = 100;                           ///< timing error on every delay, ±
-    int maxFrames = 1200;                            ///< an attempt gives up after 20 s
+    int maxFrames = 900;                             ///< an attempt gives up after 15 s
 };
 
 /// What the player did in one attempt, for tests and the log: frames of each finger down.
@@ -23,13 +23,16 @@ struct PlayerAttempt {
     int cardTapFrame = 0;      ///< the tap that dismissed the title card
     int arrivalFrame = 0;      ///< the frame the hand arrived with the strip
     int releaseFrame = 0;      ///< the finger that let the strip go
-    std::vector<int> landingFrames;  ///< strip landings in the pan that the player reacted to
+    /// The frames the player saw the strip in the pan (a landing, or still lying there when the
+    /// finger came up) and decided to flip.
+    std::vector<int> landingFrames;
     std::vector<std::pair<int, int>> taps;  ///< every finger down and up, card tap first
     bool missed = false;       ///< the strip was lost and a new one came
 };
 
 /// One strip played by the player on a fresh game at `position`: the card, the release, and
-/// a flip after every landing, until the victory, the strip's loss or the frame limit.
+/// a flip whenever the strip is in the pan, until the victory, the strip's loss or the frame
+/// limit.
 PlayerAttempt playAsPlayer(const RunSettings& settings, int position, const PlayerModel& model, uint64_t seed);
 
 /// The player's win rate per strip, sampled until the 95 % interval is narrow enough.
