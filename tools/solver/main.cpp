@@ -125,7 +125,8 @@ void writeReport(const std::string& dir, const std::string& device, double preci
     std::sort(slow.begin(), slow.end(), [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
     std::ostringstream summary;
     summary << solved << " / " << (outcomes.size() - static_cast<size_t>(waiting)) << " levels solved ("
-            << waiting << " waiting for features); " << strips << " strips played by the player model; " << frames
+            << waiting << " waiting for features); " << strips << " strips played by the player model to ±"
+            << precision * 100 << " points; " << frames
             << " frames simulated in " << static_cast<long long>(wallSeconds) << " s on " << threads << " threads ("
             << static_cast<long long>(cpuSeconds > 0 ? frames / cpuSeconds : 0) << " frames/s per thread); slowest:";
     for (size_t i = 0; i < std::min<size_t>(3, slow.size()); ++i)
@@ -137,10 +138,10 @@ void writeReport(const std::string& dir, const std::string& device, double preci
           << "–" << m.releaseMaxMs / 1000 << " s after the hand arrives, holds each tap " << m.holdMinMs << "–"
           << m.holdMaxMs << " ms and flips " << m.reactMinMs << "–" << m.reactMaxMs
           << " ms after each landing in the pan, every delay off by up to ±" << m.jitterMs
-          << " ms. Each level plays strips in batches of 50 until the 95 % Wilson interval is ±"
-          << precision * 100 << " points (at least 100 strips, at most " << solver::worstCaseStrips(precision)
-          << ", the count that gives that precision at the worst rate, one half).";
-    nlohmann::json player = {{"description", about.str()}, {"precision", precision},
+          << " ms. Each level plays strips in batches of 50 until the 95 % Wilson interval is as narrow as "
+             "the class's precision: at least 100 strips, at most 1.96² / (4 p²), the count that gives ±p at the "
+             "worst rate, one half (2401 strips for ±2 points).";
+    nlohmann::json player = {{"description", about.str()},
                              {"readMs", {m.readMinMs, m.readMaxMs}}, {"releaseMs", {m.releaseMinMs, m.releaseMaxMs}},
                              {"holdMs", {m.holdMinMs, m.holdMaxMs}}, {"reactMs", {m.reactMinMs, m.reactMaxMs}},
                              {"jitterMs", m.jitterMs}};
@@ -148,8 +149,9 @@ void writeReport(const std::string& dir, const std::string& device, double preci
     nlohmann::json old;
     if (auto text = platform::Storage::readFile(dir + "/report.json"))
         old = nlohmann::json::parse(*text, nullptr, false);
-    nlohmann::json report =
-        solver::mergeReport(old, device, solver::deviceReport(device, outcomes, length, summary.str()), player);
+    nlohmann::json part = solver::deviceReport(device, outcomes, length, summary.str());
+    part["precision"] = precision;
+    nlohmann::json report = solver::mergeReport(old, device, part, player);
     platform::Storage::writeFileAtomic(dir + "/report.json", report.dump(1) + "\n");
     platform::Storage::writeFileAtomic(dir + "/report.md", solver::reportMarkdown(report));
     std::cout << device << ": " << summary.str() << "\n";
