@@ -44,6 +44,8 @@ Searches touch schedules that win the levels of the play order, headless and wit
   --replay-dir DIR    replay every *.txt in DIR and its folders (in parallel with --threads),
                       each on the device its first line names
   --bundle-dir DIR    the game's bundle (default: bundle/ beside this program)
+  --render-report     rewrite report.md beside DIR from report.json (after classes were
+                      measured apart), with today's description of the player model
 )";
 
 std::string exeDir() {
@@ -131,20 +133,7 @@ void writeReport(const std::string& dir, const std::string& device, double preci
             << static_cast<long long>(cpuSeconds > 0 ? frames / cpuSeconds : 0) << " frames/s per thread); slowest:";
     for (size_t i = 0; i < std::min<size_t>(3, slow.size()); ++i)
         if (slow[i].status == "solved") summary << " #" << slow[i].position << " (" << slow[i].trials << " trials)";
-    solver::PlayerModel m;
-    std::ostringstream about;
-    about << "Difficulty is the win rate per strip of a human-like player on a fresh game: it reads the card "
-          << m.readMinMs / 1000 << "–" << m.readMaxMs / 1000 << " s, releases the strip " << m.releaseMinMs / 1000
-          << "–" << m.releaseMaxMs / 1000 << " s after the hand arrives, holds each tap " << m.holdMinMs << "–"
-          << m.holdMaxMs << " ms and flips " << m.reactMinMs << "–" << m.reactMaxMs
-          << " ms after each landing in the pan, every delay off by up to ±" << m.jitterMs
-          << " ms. Each level plays strips in batches of 50 until the 95 % Wilson interval is as narrow as "
-             "the class's precision: at least 100 strips, at most 1.96² / (4 p²), the count that gives ±p at the "
-             "worst rate, one half (2401 strips for ±2 points).";
-    nlohmann::json player = {{"description", about.str()},
-                             {"readMs", {m.readMinMs, m.readMaxMs}}, {"releaseMs", {m.releaseMinMs, m.releaseMaxMs}},
-                             {"holdMs", {m.holdMinMs, m.holdMaxMs}}, {"reactMs", {m.reactMinMs, m.reactMaxMs}},
-                             {"jitterMs", m.jitterMs}};
+    nlohmann::json player = solver::playerDescription(solver::PlayerModel{});
     fs::create_directories(dir);
     nlohmann::json old;
     if (auto text = platform::Storage::readFile(dir + "/report.json"))
@@ -170,6 +159,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> replay;
     std::string replayDir;
     double precision = 0.02;
+    bool renderOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -185,6 +175,7 @@ int main(int argc, char** argv) {
         else if (a == "--solutions") solutions = value();
         else if (a == "--device") settings.run.device = value();
         else if (a == "--report") report = true;
+        else if (a == "--render-report") renderOnly = true;
         else if (a == "--precision") precision = std::atof(value().c_str());
         else if (a == "--bundle-dir") settings.run.bundleDir = value();
         else if (a == "--replay-dir") replayDir = value();
@@ -213,6 +204,19 @@ int main(int argc, char** argv) {
         std::sort(replay.begin(), replay.end());
     }
     if (!replay.empty()) return replayFiles(settings.run, replay, threads);
+    if (renderOnly) {
+        const std::string dir = fs::path(solutions).parent_path().string();
+        auto text = platform::Storage::readFile(dir + "/report.json");
+        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!j.is_object() || !j.contains("devices")) {
+            std::cerr << "morvel-solve: " << dir << "/report.json is no report of device classes\n";
+            return 1;
+        }
+        j["player"] = solver::playerDescription(solver::PlayerModel{});
+        bool ok = platform::Storage::writeFileAtomic(dir + "/report.json", j.dump(1) + "\n") &&
+                  platform::Storage::writeFileAtomic(dir + "/report.md", solver::reportMarkdown(j));
+        return ok ? 0 : 1;
+    }
 
     int length = 0;
     {

@@ -99,6 +99,27 @@ nlohmann::json deviceReport(const std::string& device, const std::vector<LevelOu
             {"bands", bands}, {"levels", levels}};
 }
 
+nlohmann::json playerDescription(const PlayerModel& m) {
+    std::ostringstream about;
+    about << "Difficulty is the win rate per strip of a human-like player on a fresh game: it reads the card "
+          << m.readMinMs / 1000 << "–" << m.readMaxMs / 1000 << " s, releases the strip " << m.releaseMinMs / 1000
+          << "–" << m.releaseMaxMs / 1000 << " s after the hand arrives, holds each tap " << m.holdMinMs << "–"
+          << m.holdMaxMs << " ms and flips " << m.reactMinMs << "–" << m.reactMaxMs
+          << " ms after it sees the strip in the pan (as it lands, or still lying there after a flip), every delay "
+             "off by up to ±"
+          << m.jitterMs << " ms; a strip is given up after " << m.maxFrames / 60
+          << " s. Each level plays strips in batches of 50 until the 95 % Wilson interval is as narrow as the "
+             "class's precision: at least 100 strips, at most 1.96² / (4 p²), the count that gives ±p at the worst "
+             "rate, one half (2401 strips for ±2 points).";
+    return {{"description", about.str()},
+            {"readMs", {m.readMinMs, m.readMaxMs}},
+            {"releaseMs", {m.releaseMinMs, m.releaseMaxMs}},
+            {"holdMs", {m.holdMinMs, m.holdMaxMs}},
+            {"reactMs", {m.reactMinMs, m.reactMaxMs}},
+            {"jitterMs", m.jitterMs},
+            {"maxFrames", m.maxFrames}};
+}
+
 nlohmann::json mergeReport(nlohmann::json report, const std::string& device, nlohmann::json part,
                            const nlohmann::json& player) {
     if (!report.is_object() || !report.contains("devices") || !report["devices"].is_object())

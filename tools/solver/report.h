@@ -30,6 +30,10 @@ std::vector<PositionBand> positionBands(const std::vector<std::pair<int, double>
 nlohmann::json deviceReport(const std::string& device, const std::vector<LevelOutcome>& outcomes, int length,
                             const std::string& summary);
 
+struct PlayerModel;
+/// The player model's numbers and a sentence that tells them, for the report.
+nlohmann::json playerDescription(const PlayerModel& m);
+
 /// Puts a device's part into the report (keeping the other classes') and renders it as
 /// Markdown: the curve per class, then every level's win rate on every class.
 nlohmann::json mergeReport(nlohmann::json report, const std::string& device, nlohmann::json part,
