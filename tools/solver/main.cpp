@@ -36,8 +36,9 @@ Searches touch schedules that win the levels of the play order, headless and wit
   --report            also measure each level's difficulty: the win rate per strip of a
                       human-like player (reads the card 0.5–2.5 s, releases 0.1–0.75 s
                       after the hand arrives, holds a tap 70–420 ms, flips 100–250 ms after
-                      a landing, each delay ±100 ms off); written into the device's part of
-                      report.json and report.md beside DIR (other classes' parts are kept)
+                      it sees the strip in the pan, each delay ±100 ms off); written into the
+                      device's part of report.json and report.md beside DIR (the other
+                      classes' parts are kept)
   --precision P       sample strips until the 95 % interval is ±P (default 0.02: up to
                       2401 strips, the worst case at a rate of one half)
   --replay FILE...    replay stored scripts; exit 1 when one no longer wins
