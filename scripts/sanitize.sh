@@ -9,8 +9,9 @@ JOBS=${JOBS:-$(nproc)}
 # The test binaries built with the sanitizers (the layers with the most of our own logic;
 # a build of all of them would not fit a 2-core CI machine's time), each run once, whole.
 TEST_BINARIES=(platform_tests physics_tests game_tests)
-# Every how many-th stored solution is replayed (280 solutions: 20 replays).
-REPLAY_STEP=${REPLAY_STEP:-14}
+# About how many stored solutions are replayed, shared out over the device classes
+# (levels/solutions/<class>/): every class gets its every n-th solution.
+REPLAY_COUNT=${REPLAY_COUNT:-20}
 
 if [ ! -d build/bundle/data ]; then
   echo "sanitize: no build/bundle; run scripts/setup.sh first" >&2
@@ -64,10 +65,16 @@ for t in "${TEST_BINARIES[@]}"; do
   check "$t" "$LOGS/$t.txt" "$rc"
 done
 
-mapfile -t solutions < <(ls levels/solutions/*.txt | sort -V | awk -v step="$REPLAY_STEP" 'NR % step == 1')
-echo "sanitize: replaying ${#solutions[@]} stored solutions"
+classes=(levels/solutions/*/)
+solutions=()
+for class in "${classes[@]}"; do
+  count=$(ls "$class"*.txt | wc -l)
+  step=$(((count * ${#classes[@]} + REPLAY_COUNT - 1) / REPLAY_COUNT))
+  mapfile -t -O "${#solutions[@]}" solutions < <(ls "$class"*.txt | sort -V | awk -v step="$step" 'NR % step == 1')
+done
+echo "sanitize: replaying ${#solutions[@]} stored solutions of ${#classes[@]} device classes"
 for s in "${solutions[@]}"; do
-  id=$(basename "$s" .txt)
+  id=$(basename "$(dirname "$s")")-$(basename "$s" .txt)
   data=$(mktemp -d)
   rc=0
   sanitized build-asan/morvel --headless --script "$s" --data-dir "$data" --dump-state "$data/dump.json" \

@@ -37,8 +37,8 @@ Runs the game in a window, or headless for tests and tools.
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
                         <frame> end             the run's last frame
-                      a first line "start <position> [seed <n>]" starts a fresh game at
-                      that play position; frames count from 1; a run with a script lasts
+                      a first line "start <position> [seed <n>] [device <name>]" starts a
+                      fresh game at that play position, on that device; frames count from 1; a run with a script lasts
                       until its last event
                       unless --frames says otherwise
   --dump-state PATH   write the state dump (JSON) when the run ends
@@ -53,7 +53,7 @@ Runs the game in a window, or headless for tests and tools.
                       without it
   --bundle-dir DIR    pictures, sounds, fonts and data (default: bundle/ beside the program)
   --device NAME       iphone, iphone-max, iphone-small, ipad, ipad-pro, android-phone,
-                      android-tablet or desktop (default)
+                      android-tablet or desktop (default: the script's device, else desktop)
   --lang CODE         the device language, e.g. de, pt-BR, ZH
   --dark, --light     the device's appearance
   --seed N            seed of the random generator (default: the time)

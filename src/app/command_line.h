@@ -17,7 +17,7 @@ struct CommandLine {
     std::string bundleDir;       ///< pictures, fonts and data (default: next to the executable)
     std::string cloudDir;        ///< the shared cloud folder (default: cloud/ in the data folder)
     std::string serverUrl;       ///< the maker's web server (default: the build's, in a window)
-    std::string device = "desktop";
+    std::string device;          ///< a profile name; empty: the script's device, else desktop
     std::string lang;            ///< overrides the profile's locale
     std::optional<bool> dark;    ///< --dark / --light override the appearance
     std::optional<uint64_t> seed;

@@ -64,9 +64,27 @@ int main(int argc, char** argv) {
         std::cout << game::commandLineHelp();
         return 0;
     }
-    auto profile = platform::profileByName(cl.device);
+    game::Script script;
+    if (!cl.scriptPath.empty()) {
+        auto text = platform::Storage::readFile(cl.scriptPath);
+        if (!text) {
+            std::cerr << "morvel: cannot read script " << cl.scriptPath << "\n";
+            return 2;
+        }
+        if (!game::parseScript(*text, script, error)) {
+            std::cerr << "morvel: " << cl.scriptPath << ": " << error << "\n";
+            return 2;
+        }
+    }
+
+    // A script names the device it was made on; --device plays it on another one.
+    std::string device = !cl.device.empty() ? cl.device : !script.device.empty() ? script.device : "desktop";
+    if (!cl.device.empty() && !script.device.empty() && cl.device != script.device)
+        std::cerr << "morvel: " << cl.scriptPath << " was made on " << script.device << "; playing it on " << device
+                  << " as --device says\n";
+    auto profile = platform::profileByName(device);
     if (!profile) {
-        std::cerr << "morvel: unknown device \"" << cl.device << "\"\n";
+        std::cerr << "morvel: unknown device \"" << device << "\"\n";
         return 2;
     }
     if (!cl.lang.empty()) profile->locale = cl.lang;
@@ -90,19 +108,6 @@ int main(int argc, char** argv) {
     if (!cl.headless && !platform::haveDisplay()) {
         std::cerr << "morvel: no display; running headless\n";
         cl.headless = true;
-    }
-
-    game::Script script;
-    if (!cl.scriptPath.empty()) {
-        auto text = platform::Storage::readFile(cl.scriptPath);
-        if (!text) {
-            std::cerr << "morvel: cannot read script " << cl.scriptPath << "\n";
-            return 2;
-        }
-        if (!game::parseScript(*text, script, error)) {
-            std::cerr << "morvel: " << cl.scriptPath << ": " << error << "\n";
-            return 2;
-        }
     }
 
     if (cl.headless) platform::useHeadlessDrivers();

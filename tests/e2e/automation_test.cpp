@@ -144,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScriptLine{"TwoKeys", "5 key escape b", "unexpected \"b\" after \"key\""},
                       BadScriptLine{"PathWithASpace", "5 dump my dump.json", "unexpected \"dump.json\" after \"dump\""},
                       BadScriptLine{"WordAfterTheSeed", "start 3 seed 4 fast", "expected \"seed <n>\""},
+                      BadScriptLine{"UnknownDevice", "start 3 seed 1 device phone9", "unknown device \"phone9\""},
+                      BadScriptLine{"DeviceWithoutAName", "start 3 device", "expected \"seed <n>\" or \"device <name>\""},
+                      BadScriptLine{"TwoDevices", "start 3 device ipad device iphone", "expected \"seed <n>\" or \"device <name>\""},
                       BadScriptLine{"LettersInACoordinate", "5 move 100 20x", "\"move\" needs a place"},
                       BadScriptLine{"LettersInAFrame", "5x up", "expected a frame number, not \"5x\""},
                       BadScriptLine{"AlertWithoutANumber", "5 alert first", "\"alert\" needs a button number"},
@@ -151,6 +154,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScriptLine{"FlingWithAWordForASpeed", "5 fling 100 200 fast 0",
                                     "\"fling\" needs a place and a velocity"},
                       BadScriptLine{"FlingWithAFifthNumber", "5 fling 100 200 0 0 9", "unexpected \"9\" after \"fling\""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+/// A script's first line names the device it was made on; the command line may name another.
+struct ScriptDevice {
+    const char* label;
+    const char* firstLine;
+    const char* options;
+    const char* profile;  ///< the device the run played on
+    const char* console;  ///< a line the run must print ("" for none)
+};
+
+void PrintTo(const ScriptDevice& c, std::ostream* os) { *os << c.label; }
+
+class ScriptDevices : public Automation, public ::testing::WithParamInterface<ScriptDevice> {};
+
+TEST_P(ScriptDevices, PickTheProfileTheRunPlaysOn) {
+    const auto& c = GetParam();
+    auto dump = run(std::string(c.firstLine) + "\n3 end\n", c.options, /*draw=*/false, /*expectedExit=*/0);
+    ASSERT_FALSE(dump.is_null()) << output;
+    EXPECT_EQ(dump["device"]["profile"], c.profile);
+    EXPECT_EQ(dump["currentLevelIndex"], 2) << "the start position still counts";
+    EXPECT_NE(output.find(c.console), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Automation, ScriptDevices,
+    ::testing::Values(ScriptDevice{"NoDeviceIsTheDesktop", "start 2", "", "desktop", ""},
+                      ScriptDevice{"TheScriptsDevice", "start 2 seed 1 device iphone", "", "iphone", ""},
+                      ScriptDevice{"DeviceBeforeSeed", "start 2 device ipad seed 1", "", "ipad", ""},
+                      ScriptDevice{"TheCommandLineOverTheScript", "start 2 seed 1 device ipad", "--device iphone",
+                                   "iphone", "was made on ipad; playing it on iphone"},
+                      ScriptDevice{"TheCommandLineWithoutAScriptDevice", "start 2", "--device ipad", "ipad", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Automation, CommentsBlankLinesAndWindowsLineEndsAreNoEvents) {

@@ -68,15 +68,21 @@ TEST_F(Mechanism, ThePhotoButtonOffersToSaveThePhotographIntoThePicturesFolder) 
     EXPECT_EQ(saved, 1);
 }
 
-TEST_F(Mechanism, AStoredSolutionReplaysToAVictoryOnAnEmptyDataFolder) {
-    std::ifstream in(fs::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / "9.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_FALSE(text.str().empty()) << "level 9 has a stored solution";
-    auto dump = run(text.str());
-    ASSERT_FALSE(dump.is_null()) << output;
-    EXPECT_EQ(dump["gameState"], "victory");
-    EXPECT_EQ(dump["levelId"], 9);
+TEST_F(Mechanism, AStoredSolutionOfEveryDeviceClassReplaysToAVictoryOnItsDevice) {
+    // As the README says: the script alone, on an empty data folder, picks its device.
+    for (const char* device : {"desktop", "iphone", "ipad"}) {
+        std::ifstream in(fs::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / device / "9.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << "level 9 has a stored solution for " << device;
+        fs::remove_all(root / "data");
+        fs::create_directories(documents());
+        auto dump = run(text.str());
+        ASSERT_FALSE(dump.is_null()) << output;
+        EXPECT_EQ(dump["device"]["profile"], device);
+        EXPECT_EQ(dump["gameState"], "victory") << device;
+        EXPECT_EQ(dump["levelId"], 9) << device;
+    }
 }
 
 TEST_F(Mechanism, SameScriptSameStateHashFrameForFrame) {

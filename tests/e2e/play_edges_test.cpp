@@ -1,5 +1,6 @@
 // Play at its edges, through the real game: a win still pending when the level changes, a
-// finger lifted over an alert, the photo button let go during the flash.
+// finger lifted over an alert, the photo button let go during the flash; the card that
+// teaches the controls until the first win.
 #include "menu_run.h"
 
 namespace morvel::e2e {
@@ -43,6 +44,60 @@ TEST_F(PlayEdges, ThePhotoButtonLetGoDuringTheFlashIsNotPressedAnyMore) {
     auto after = dumped("after");
     EXPECT_TRUE(after["alert"].is_null()) << "a tap elsewhere opens no share question";
     EXPECT_EQ(after["gameState"], "hack") << "it goes on to the next level";
+}
+
+/// A language table as the game ships it.
+nlohmann::json readTexts(const std::string& lang) {
+    std::ifstream in(fs::path(MORVEL_SOURCE_DIR) / "data" / "texts" / (lang + ".json"));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+/// What the game went through before it was started again on the same data folder.
+struct Before {
+    const char* label;
+    const char* savedFile;  ///< "controlsLearned.json" as a damaged copy left it ("" none)
+    bool win;               ///< the first run won the pancake
+    bool taughtAfter;       ///< the next start's card still tells the controls
+};
+
+void PrintTo(const Before& c, std::ostream* os) { *os << c.label; }
+
+class ControlsTold : public PlayEdges, public ::testing::WithParamInterface<Before> {};
+
+TEST_P(ControlsTold, OnTheFirstCardsUntilTheFirstWin) {
+    const auto& c = GetParam();
+    if (*c.savedFile) writeDocument("controlsLearned.json", c.savedFile);
+    auto first = run(c.win ? kToss + "260 end\n" : kDismiss + "70 down 200 300\n71 up\n150 end\n");
+    ASSERT_FALSE(first.is_null()) << output;
+    ASSERT_EQ(first["gameState"], c.win ? "victory" : "playing");
+    const auto hint = readTexts("en")["controlsHint"];
+    auto again = run("", "--frames 3");
+    ASSERT_FALSE(again.is_null()) << output;
+    EXPECT_EQ(again["gameState"], "hack") << "the next start shows a card";
+    EXPECT_EQ(again["titleCard"]["controls"], c.taughtAfter ? hint : nlohmann::json({"", ""}));
+    EXPECT_EQ(documentExists("controlsLearned.json") && readDocument("controlsLearned.json") == true, !c.taughtAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayEdges, ControlsTold,
+    ::testing::Values(Before{"APlayWithoutAWin", "", false, true}, Before{"AWin", "", true, false},
+                      Before{"ADamagedFileAndNoWin", "\"yes\"", false, true},
+                      Before{"ADamagedFileAndAWin", "[tru", true, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PlayEdges, AFreshInstallsFirstCardTellsTheControlsInEveryLanguage) {
+    for (const char* lang : {"en", "de", "fr", "es", "ru", "zh", "ja", "ko"}) {
+        fs::remove_all(root / "data");
+        fs::create_directories(documents());
+        auto dump = run("", std::string("--frames 3 --lang ") + lang);
+        ASSERT_FALSE(dump.is_null()) << output;
+        const auto hint = readTexts(lang)["controlsHint"];
+        ASSERT_EQ(hint.size(), 2u) << lang << " has its own two lines";
+        EXPECT_EQ(dump["titleCard"]["controls"], hint) << lang;
+        if (std::string(lang) != "en") EXPECT_NE(hint, readTexts("en")["controlsHint"]) << lang;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Every stored solution, replayed through the real executable, must end in the state it
+// Every stored solution of every device class (levels/solutions/<class>/<level id>.txt),
+// replayed through the real executable on the device its first line names, must end in the state it
 // ended in when levels/end_states.json was recorded: the same game state, the same physics
 // hash, and a dump that still has every field it had then; on the way the play state
 // machine takes no step its table does not know. Reshaping the code must not
@@ -50,7 +51,7 @@ json readJson(const fs::path& p) {
 }
 
 struct Replay {
-    std::string id;
+    std::string id;  ///< "<class>/<level id>", the solution's path below levels/solutions
     json dump;
     std::string console;
 };
@@ -58,9 +59,14 @@ struct Replay {
 /// Replays every solution on a pool of threads, each in a data folder of its own.
 std::vector<Replay> replayAll(const fs::path& work) {
     std::vector<Replay> runs;
-    for (const auto& e : fs::directory_iterator(kSolutions))
-        if (e.path().extension() == ".txt") runs.push_back({e.path().stem().string(), nullptr, ""});
-    std::sort(runs.begin(), runs.end(), [](const Replay& a, const Replay& b) { return std::stoi(a.id) < std::stoi(b.id); });
+    for (const auto& e : fs::recursive_directory_iterator(kSolutions))
+        if (e.path().extension() == ".txt")
+            runs.push_back({fs::relative(e.path(), kSolutions).replace_extension().generic_string(), nullptr, ""});
+    auto order = [](const Replay& r) {
+        auto slash = r.id.find('/');
+        return std::make_pair(r.id.substr(0, slash), std::stoi(r.id.substr(slash + 1)));
+    };
+    std::sort(runs.begin(), runs.end(), [&](const Replay& a, const Replay& b) { return order(a) < order(b); });
     std::atomic<size_t> next{0};
     unsigned threads = std::max(2u, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
@@ -118,6 +124,8 @@ TEST(EndStates, EveryStoredSolutionEndsWhereItEndedWhenRecorded) {
             ADD_FAILURE() << "solution " << r.id << " has no recorded end state (record the file anew)";
             continue;
         }
+        // The folder is the class the solution was made for, and the replay picked it.
+        EXPECT_EQ(r.dump["device"]["profile"], r.id.substr(0, r.id.find('/'))) << "solution " << r.id;
         EXPECT_EQ(r.dump["gameState"], want["gameState"]) << "solution " << r.id;
         EXPECT_EQ(r.dump["stateHash"], want["stateHash"]) << "solution " << r.id;
         // Every step the play state machine took is one its table knows.

@@ -1,6 +1,6 @@
-// Every title card, every level text and every Robo Chef line of every language stays on
-// the narrowest screen, measured with the bundle's fonts the way the game measures them;
-// Japanese cards break their lines where Japanese allows.
+// Every title card, the controls lines, every level text and every Robo Chef line of every
+// language stays on the narrowest screen, measured with the bundle's fonts the way the game
+// measures them; Japanese cards break their lines where Japanese allows.
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +118,35 @@ TEST_F(TextFit, EveryTitleCardOfEveryLanguageStaysOnTheNarrowestScreen) {
     }
 }
 
+TEST_F(TextFit, TheControlsLinesOfEveryLanguageFitTheNarrowestScreenAtTheirOwnSize) {
+    render::FontCache fonts;
+    const std::string dataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
+    Catalogue catalogue;
+    ASSERT_TRUE(loadCatalogue(dataDir, {}, catalogue));
+    for (const char* lang : kLanguages) {
+        Texts texts;
+        ASSERT_TRUE(loadTexts(dataDir, lang, texts)) << lang;
+        Measure line(fonts, bundleFace(texts.lineFont), titleLinePointSize(texts));
+        TitleCardInput in;
+        in.record = catalogue.record(catalogue.levelIdAt(1));
+        in.systemLanguage = lang;
+        in.contentWidth = kNarrowWidth;
+        in.titleLineScale = texts.titleLineScale;
+        in.teachControls = true;
+        in.measureLine = std::ref(line);
+        in.measureHeadline = std::ref(line);
+        const TitleCardLayout out = layoutTitleCard(in, texts);
+        for (size_t i = 0; i < out.controls.size(); ++i) {
+            const std::string& text = out.controls[i];
+            const std::string where = std::string(lang) + " controls line " + std::to_string(i + 1) + " \"" + text + "\"";
+            EXPECT_FALSE(text.empty()) << where;
+            // Centred, it keeps the name lines' margin on both sides, without being shrunk.
+            const double drawn = line(text) * out.controlsScales[i];
+            EXPECT_LE(drawn, kNarrowWidth - 16) << where << " is " << drawn << " wide";
+            EXPECT_DOUBLE_EQ(out.controlsScales[i], texts.titleLineScale * kControlsScaleShare) << where << " was shrunk";
+        }
+    }
+}
 
 TEST_F(TextFit, EveryLevelTextOfEveryLanguageStaysOnTheNarrowestScreen) {
     for (const char* lang : kLanguages) {

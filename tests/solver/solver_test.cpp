@@ -19,7 +19,7 @@ namespace {
 std::vector<std::string> storedSolutions() {
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(fs::path(MORVEL_SOURCE_DIR) / "levels" / "solutions", ec))
+    for (auto& e : fs::recursive_directory_iterator(fs::path(MORVEL_SOURCE_DIR) / "levels" / "solutions", ec))
         if (e.path().extension() == ".txt") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     return files;
@@ -65,8 +65,8 @@ TEST(Solver, AScheduleBecomesAScriptThatReplaysToTheSameResult) {
     uint64_t state = 42;
     solver::Schedule s = solver::randomSchedule(state);
     auto direct = solver::runTrial(run, 1, s);
-    std::string script = solver::scheduleToScript(1, s, direct.frames, 7);
-    EXPECT_EQ(script.rfind("start 1 seed 1\n", 0), 0u) << script;
+    std::string script = solver::scheduleToScript(1, "desktop", s, direct.frames, 7);
+    EXPECT_EQ(script.rfind("start 1 seed 1 device desktop\n", 0), 0u) << script;
     std::string error;
     auto replayed = solver::replayScript(run, script, error);
     EXPECT_TRUE(error.empty()) << error;

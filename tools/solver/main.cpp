@@ -14,6 +14,8 @@
 #include "base/log.h"
 #include "game/game.h"
 #include "platform/storage.h"
+#include "solver/player_model.h"
+#include "solver/report.h"
 #include "solver/solver.h"
 
 namespace fs = std::filesystem;
@@ -28,13 +30,23 @@ Searches touch schedules that win the levels of the play order, headless and wit
   --positions LIST    all (default), a position (7) or a range (3-12)
   --threads N         levels solved side by side (default: every core)
   --max-trials N      give up on a level after N schedules (default 4000)
-  --solutions DIR     where the winning scripts go (default: levels/solutions of the source)
-  --report            also write DIR/report.md and DIR/report.json, with a difficulty
-                      estimate from --sample random schedules per level (default 200)
-  --sample N          schedules for the difficulty estimate
+  --device NAME       the device profile played on (default desktop; see morvel --help)
+  --solutions DIR     the winning scripts go to DIR/<device>/<level id>.txt (default:
+                      levels/solutions of the source)
+  --report            also measure each level's difficulty: the win rate per strip of a
+                      human-like player (reads the card 0.5–2.5 s, releases 0.1–0.75 s
+                      after the hand arrives, holds a tap 70–420 ms, flips 100–250 ms after
+                      it sees the strip in the pan, each delay ±100 ms off); written into the
+                      device's part of report.json and report.md beside DIR (the other
+                      classes' parts are kept)
+  --precision P       sample strips until the 95 % interval is ±P (default 0.02: up to
+                      2401 strips, the worst case at a rate of one half)
   --replay FILE...    replay stored scripts; exit 1 when one no longer wins
-  --replay-dir DIR    replay every *.txt in DIR (in parallel with --threads)
+  --replay-dir DIR    replay every *.txt in DIR and its folders (in parallel with --threads),
+                      each on the device its first line names
   --bundle-dir DIR    the game's bundle (default: bundle/ beside this program)
+  --render-report     rewrite report.md beside DIR from report.json (after classes were
+                      measured apart), with today's description of the player model
 )";
 
 std::string exeDir() {
@@ -100,44 +112,39 @@ int replayFiles(const solver::RunSettings& run, const std::vector<std::string>& 
     return failures.load() == 0 ? 0 : 1;
 }
 
-void writeReport(const std::string& dir, const std::vector<solver::LevelOutcome>& outcomes, double wallSeconds,
-                 int threads) {
-    nlohmann::json j = nlohmann::json::array();
+void writeReport(const std::string& dir, const std::string& device, double precision,
+                 const std::vector<solver::LevelOutcome>& outcomes, int length, double wallSeconds, int threads) {
     int solved = 0, waiting = 0;
-    long long frames = 0;
+    long long frames = 0, strips = 0;
     double cpuSeconds = 0;
     for (const auto& o : outcomes) {
         solved += o.status == "solved";
         waiting += o.status.rfind("waiting", 0) == 0;
         frames += o.frames;
+        strips += o.strips;
         cpuSeconds += o.seconds;
-        j.push_back({{"position", o.position}, {"levelId", o.levelId}, {"name", o.name}, {"status", o.status},
-                     {"trials", o.trials}, {"frames", o.frames}, {"seconds", o.seconds},
-                     {"difficulty", o.difficulty < 0 ? nlohmann::json(nullptr) : nlohmann::json(o.difficulty)}});
     }
     std::vector<solver::LevelOutcome> slow = outcomes;
     std::sort(slow.begin(), slow.end(), [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
     std::ostringstream summary;
     summary << solved << " / " << (outcomes.size() - static_cast<size_t>(waiting)) << " levels solved ("
-            << waiting << " waiting for features); " << frames << " frames simulated in " << wallSeconds << " s on "
-            << threads << " threads (" << static_cast<long long>(cpuSeconds > 0 ? frames / cpuSeconds : 0)
-            << " frames/s per thread); slowest:";
+            << waiting << " waiting for features); " << strips << " strips played by the player model to ±"
+            << precision * 100 << " points; " << frames
+            << " frames simulated in " << static_cast<long long>(wallSeconds) << " s on " << threads << " threads ("
+            << static_cast<long long>(cpuSeconds > 0 ? frames / cpuSeconds : 0) << " frames/s per thread); slowest:";
     for (size_t i = 0; i < std::min<size_t>(3, slow.size()); ++i)
         if (slow[i].status == "solved") summary << " #" << slow[i].position << " (" << slow[i].trials << " trials)";
-    nlohmann::json report = {{"summary", summary.str()}, {"levels", j}};
+    nlohmann::json player = solver::playerDescription(solver::PlayerModel{});
     fs::create_directories(dir);
+    nlohmann::json old;
+    if (auto text = platform::Storage::readFile(dir + "/report.json"))
+        old = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json part = solver::deviceReport(device, outcomes, length, summary.str());
+    part["precision"] = precision;
+    nlohmann::json report = solver::mergeReport(old, device, part, player);
     platform::Storage::writeFileAtomic(dir + "/report.json", report.dump(1) + "\n");
-    std::ostringstream md;
-    md << "# Level solver report\n\n" << summary.str() << "\n\n";
-    md << "| position | level | name | status | trials | frames | difficulty |\n|---|---|---|---|---|---|---|\n";
-    for (const auto& o : outcomes) {
-        md << "| " << o.position << " | " << o.levelId << " | " << o.name << " | " << o.status << " | " << o.trials
-           << " | " << o.frames << " | ";
-        if (o.difficulty >= 0) md << static_cast<int>(o.difficulty * 100 + 0.5) << " %";
-        md << " |\n";
-    }
-    platform::Storage::writeFileAtomic(dir + "/report.md", md.str());
-    std::cout << summary.str() << "\n";
+    platform::Storage::writeFileAtomic(dir + "/report.md", solver::reportMarkdown(report));
+    std::cout << device << ": " << summary.str() << "\n";
 }
 
 }  // namespace
@@ -152,8 +159,8 @@ int main(int argc, char** argv) {
     bool report = false;
     std::vector<std::string> replay;
     std::string replayDir;
-    settings.sampleForDifficulty = 0;
-    int sample = 200;
+    double precision = 0.02;
+    bool renderOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -167,8 +174,10 @@ int main(int argc, char** argv) {
         else if (a == "--threads") threads = std::max(1, std::atoi(value().c_str()));
         else if (a == "--max-trials") settings.maxTrials = std::max(1, std::atoi(value().c_str()));
         else if (a == "--solutions") solutions = value();
+        else if (a == "--device") settings.run.device = value();
         else if (a == "--report") report = true;
-        else if (a == "--sample") sample = std::max(0, std::atoi(value().c_str()));
+        else if (a == "--render-report") renderOnly = true;
+        else if (a == "--precision") precision = std::atof(value().c_str());
         else if (a == "--bundle-dir") settings.run.bundleDir = value();
         else if (a == "--replay-dir") replayDir = value();
         else if (a == "--replay") {
@@ -181,18 +190,39 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!platform::profileByName(settings.run.device)) {
+        std::cerr << "morvel-solve: unknown device \"" << settings.run.device << "\" (see morvel --help)\n";
+        return 2;
+    }
     if (!replayDir.empty()) {
         std::error_code ec;
-        for (auto& e : fs::directory_iterator(replayDir, ec))
+        for (auto& e : fs::recursive_directory_iterator(replayDir, ec))
             if (e.path().extension() == ".txt") replay.push_back(e.path().string());
+        if (ec || replay.empty()) {
+            std::cerr << "morvel-solve: no scripts in " << replayDir << (ec ? ": " + ec.message() : "") << "\n";
+            return 2;
+        }
         std::sort(replay.begin(), replay.end());
     }
     if (!replay.empty()) return replayFiles(settings.run, replay, threads);
+    if (renderOnly) {
+        const std::string dir = fs::path(solutions).parent_path().string();
+        auto text = platform::Storage::readFile(dir + "/report.json");
+        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!j.is_object() || !j.contains("devices")) {
+            std::cerr << "morvel-solve: " << dir << "/report.json is no report of device classes\n";
+            return 1;
+        }
+        j["player"] = solver::playerDescription(solver::PlayerModel{});
+        bool ok = platform::Storage::writeFileAtomic(dir + "/report.json", j.dump(1) + "\n") &&
+                  platform::Storage::writeFileAtomic(dir + "/report.md", solver::reportMarkdown(j));
+        return ok ? 0 : 1;
+    }
 
     int length = 0;
     {
         game::GameOptions opt;
-        opt.device = *platform::profileByName("desktop");
+        opt.device = *platform::profileByName(settings.run.device);
         opt.bundleDir = settings.run.bundleDir;
         opt.dataRoot = game::kInMemoryData;
         game::Game probe(opt, nullptr);
@@ -204,16 +234,22 @@ int main(int argc, char** argv) {
         std::cerr << "morvel-solve: bad --positions " << positions << "\n";
         return 2;
     }
-    if (report) settings.sampleForDifficulty = sample;
+    if (report && !(precision > 0 && precision < 0.5)) {
+        std::cerr << "morvel-solve: --precision needs a number between 0 and 0.5\n";
+        return 2;
+    }
+    if (report) settings.precision = precision;
     std::vector<solver::LevelOutcome> outcomes(static_cast<size_t>(to - from + 1));
     std::mutex printMutex;
     auto wall = std::chrono::steady_clock::now();
-    fs::create_directories(solutions);
+    const std::string deviceSolutions = solutions + "/" + settings.run.device;
+    fs::create_directories(deviceSolutions);
     parallelFor(to - from + 1, threads, [&](int i) {
         auto& o = outcomes[static_cast<size_t>(i)] = solver::solveLevel(settings, from + i);
         if (o.status == "solved") {
-            std::string script = solver::scheduleToScript(o.position, o.schedule, o.win.victoryFrame + 5, o.trials);
-            platform::Storage::writeFileAtomic(solutions + "/" + std::to_string(o.levelId) + ".txt", script);
+            std::string script = solver::scheduleToScript(o.position, settings.run.device, o.schedule,
+                                                          o.win.victoryFrame + 5, o.trials);
+            platform::Storage::writeFileAtomic(deviceSolutions + "/" + std::to_string(o.levelId) + ".txt", script);
         }
         std::lock_guard<std::mutex> lock(printMutex);
         std::cout << "#" << o.position << " (level " << o.levelId << ", " << o.name << "): " << o.status;
@@ -221,7 +257,9 @@ int main(int argc, char** argv) {
         std::cout << std::endl;
     });
     double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    if (report) writeReport(fs::path(solutions).parent_path().string(), outcomes, wallSeconds, threads);
+    if (report)
+        writeReport(fs::path(solutions).parent_path().string(), settings.run.device, precision, outcomes, length,
+                    wallSeconds, threads);
     int unsolved = 0;
     for (const auto& o : outcomes) unsolved += o.status == "unsolved";
     return unsolved == 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "base/math.h"
 #include "game/automation/automation_script.h"
 #include "game/game.h"
+#include "solver/player_model.h"
 
 namespace morvel::solver {
 
@@ -25,9 +26,11 @@ uint64_t nextRandom(uint64_t& s) {
 }
 int randomIn(uint64_t& s, int low, int high) { return low + static_cast<int>(nextRandom(s) % static_cast<uint64_t>(high - low + 1)); }
 
-game::GameOptions optionsFor(const RunSettings& settings, int position, uint64_t seed) {
+}  // namespace
+
+game::GameOptions gameOptions(const RunSettings& settings, int position, uint64_t seed) {
     game::GameOptions opt;
-    opt.device = *platform::profileByName("desktop");
+    opt.device = platform::profileByName(settings.device).value_or(*platform::profileByName("desktop"));
     opt.device.locale = "en-US";
     opt.bundleDir = settings.bundleDir;
     opt.dataRoot = game::kInMemoryData;
@@ -35,6 +38,8 @@ game::GameOptions optionsFor(const RunSettings& settings, int position, uint64_t
     opt.startPosition = position;
     return opt;
 }
+
+namespace {
 
 /// Runs a game through timed touches; stops at the victory screen, or once the strip was
 /// replaced after the last tap (a miss), or at the frame limit.
@@ -134,9 +139,9 @@ Schedule randomSchedule(uint64_t& state) {
     return s;
 }
 
-std::string scheduleToScript(int position, const Schedule& s, int endFrame, int trials) {
+std::string scheduleToScript(int position, const std::string& device, const Schedule& s, int endFrame, int trials) {
     std::ostringstream out;
-    out << "start " << position << " seed 1\n";
+    out << "start " << position << " seed 1 device " << device << "\n";
     out << "# found by the level solver after " << trials << " trials\n";
     for (const auto& e : eventsOf(s)) {
         if (e.frame > endFrame) continue;  // the run ends at the victory: later taps never happen
@@ -150,7 +155,7 @@ std::string scheduleToScript(int position, const Schedule& s, int endFrame, int 
 }
 
 TrialResult runTrial(const RunSettings& settings, int position, const Schedule& s) {
-    game::Game g(optionsFor(settings, position, 1), nullptr);
+    game::Game g(gameOptions(settings, position, 1), nullptr);
     g.startUp();
     return drive(g, eventsOf(s), settings.maxFrames, true);
 }
@@ -158,7 +163,9 @@ TrialResult runTrial(const RunSettings& settings, int position, const Schedule& 
 TrialResult replayScript(const RunSettings& settings, const std::string& text, std::string& error) {
     game::Script script;
     if (!game::parseScript(text, script, error)) return {};
-    game::Game g(optionsFor(settings, script.startPosition, script.seed.value_or(1)), nullptr);
+    RunSettings onItsDevice = settings;
+    if (!script.device.empty()) onItsDevice.device = script.device;
+    game::Game g(gameOptions(onItsDevice, script.startPosition, script.seed.value_or(1)), nullptr);
     g.startUp();
     TrialResult r = drive(g, script.events, std::max(script.lastFrame(), 1), false);
     r.won = g.context().play.gameState() == game::GameState::Victory;
@@ -171,7 +178,7 @@ LevelOutcome solveLevel(const SearchSettings& settings, int position) {
     LevelOutcome out;
     out.position = position;
     {
-        game::Game probe(optionsFor(settings.run, position, 1), nullptr);
+        game::Game probe(gameOptions(settings.run, position, 1), nullptr);
         probe.startUp();
         const auto& ctx = probe.context();
         out.levelId = ctx.currentLevelId();
@@ -208,15 +215,13 @@ LevelOutcome solveLevel(const SearchSettings& settings, int position) {
         if (best.size() > 8) best.resize(8);
     }
     if (out.status.empty()) out.status = "unsolved";
-    if (settings.sampleForDifficulty > 0) {
-        uint64_t sampleState = 0xD1FFull + static_cast<uint64_t>(position);
-        int wins = 0;
-        for (int i = 0; i < settings.sampleForDifficulty; ++i) {
-            TrialResult r = runTrial(settings.run, position, randomSchedule(sampleState));
-            out.frames += r.frames;
-            wins += r.won;
-        }
-        out.difficulty = static_cast<double>(wins) / settings.sampleForDifficulty;
+    if (settings.precision > 0) {
+        WinRate w = sampleWinRate(settings.run, position, PlayerModel{}, settings.precision,
+                                  0xD1FFull + static_cast<uint64_t>(position));
+        out.frames += w.frames;
+        out.strips = w.strips;
+        out.wins = w.wins;
+        out.difficulty = w.rate();
     }
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return out;

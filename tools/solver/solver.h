@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include "game/game.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,14 +34,19 @@ struct TrialResult {
 
 struct RunSettings {
     std::string bundleDir;
+    std::string device = "desktop";  ///< the device profile the levels are played on
     int maxFrames = 900;  ///< give up after this many frames
 };
 
-/// The script the game replays: "start <position> seed 1", the taps, and an end frame.
-std::string scheduleToScript(int position, const Schedule& s, int endFrame, int trials);
+/// The script the game replays: "start <position> seed 1 device <name>", the taps, and an
+/// end frame.
+std::string scheduleToScript(int position, const std::string& device, const Schedule& s, int endFrame, int trials);
+/// A fresh game in memory at `position` on the settings' device, English, with that seed.
+game::GameOptions gameOptions(const RunSettings& settings, int position, uint64_t seed);
 /// Runs one schedule on a fresh game standing at `position`, without drawing.
 TrialResult runTrial(const RunSettings& settings, int position, const Schedule& s);
-/// Replays a script file in-process; the result says whether it ended in a victory.
+/// Replays a script file in-process, on the device its first line names (else the settings'
+/// one); the result says whether it ended in a victory.
 TrialResult replayScript(const RunSettings& settings, const std::string& scriptText, std::string& error);
 
 /// The outcome of searching one level.
@@ -52,7 +58,9 @@ struct LevelOutcome {
     int trials = 0;
     long long frames = 0;
     double seconds = 0;
-    double difficulty = -1;  ///< share of random schedules that win (−1: not measured)
+    double difficulty = -1;  ///< the player model's win rate per strip (−1: not measured)
+    int strips = 0;          ///< strips the player model played for it
+    int wins = 0;
     Schedule schedule;
     TrialResult win;
 };
@@ -60,7 +68,7 @@ struct LevelOutcome {
 struct SearchSettings {
     RunSettings run;
     int maxTrials = 4000;
-    int sampleForDifficulty = 0;  ///< random schedules run for the difficulty estimate
+    double precision = 0;  ///< the win rate's 95 % half-width to sample to (0: not measured)
     uint64_t seed = 1;
 };
 

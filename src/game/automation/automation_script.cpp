@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/device_profile.h"
+
 namespace morvel::game {
 
 namespace {
@@ -71,11 +73,16 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
             if (!out.events.empty() || out.startPosition != 0) return fail("\"start\" must come before every event");
             if (w.size() < 2 || !wholeNumber(w[1], out.startPosition) || out.startPosition < 1)
                 return fail("\"start\" needs a play position ≥ 1");
-            if (w.size() > 2) {
+            for (size_t i = 2; i < w.size(); i += 2) {
                 uint64_t seed = 0;
-                if (w.size() != 4 || w[2] != "seed" || !wholeNumber(w[3], seed))
-                    return fail("expected \"seed <n>\" after the position");
-                out.seed = seed;
+                if (w[i] == "seed" && !out.seed && i + 1 < w.size() && wholeNumber(w[i + 1], seed)) {
+                    out.seed = seed;
+                } else if (w[i] == "device" && out.device.empty() && i + 1 < w.size()) {
+                    if (!platform::profileByName(w[i + 1])) return fail("unknown device \"" + w[i + 1] + "\"");
+                    out.device = w[i + 1];
+                } else {
+                    return fail("expected \"seed <n>\" or \"device <name>\" after the position");
+                }
             }
             continue;
         }

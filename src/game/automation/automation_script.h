@@ -19,10 +19,12 @@ struct ScriptEvent {
 /// A parsed script, sorted by frame (events of one frame keep their file order).
 struct Script {
     std::vector<ScriptEvent> events;
-    /// "start <position> [seed <n>]" on the first line: a fresh game standing at that play
-    /// position (0 = where the saved progress says).
+    /// "start <position> [seed <n>] [device <name>]" on the first line: a fresh game standing
+    /// at that play position (0 = where the saved progress says).
     int startPosition = 0;
     std::optional<uint64_t> seed;
+    /// The device profile the script was made on (empty: the one the run was given).
+    std::string device;
     /// The run's last frame: the first "end" line's, or else the last event's. Events after
     /// an "end" line are never played.
     int lastFrame() const;

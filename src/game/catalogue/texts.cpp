@@ -147,6 +147,7 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     clean = overlayList(from, "moreMenuData", out.moreMenuData) && clean;
     clean = overlayList(from, "shareText", out.shareText) && clean;
     clean = overlayList(from, "roboChefTextData", out.roboChefTextData) && clean;
+    clean = overlayList(from, "controlsHint", out.controlsHint) && clean;
     clean = overlayList(from, "userLevelTextData", out.userLevelTextData) && clean;
     clean = overlayGroups(from, "studioTexts", out.studioTexts) && clean;
     clean = overlayMap(from, "shopTranslation", out.shopTranslation) && clean;

@@ -41,6 +41,9 @@ struct Texts {
     std::string roboChefStartText = "Robo Chef working";
     /// The panel's font: the typewriter face where it has the language's letters.
     std::string roboChefFont = "tex/mono_a.otf";
+    /// The two lines under the first cards that teach the controls (drop, then flip), shown
+    /// until the first win.
+    std::vector<std::string> controlsHint;
     /// The studio's 11 texts: headline, unlock messages, labels, alert, "By #", ...
     std::vector<std::string> userLevelTextData;
     /// The studio's 17 text groups; studioTexts[g - 1][i - 1] is group g, entry i.

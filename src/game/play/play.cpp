@@ -186,6 +186,7 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     j["replayMode"] = play.replayMode;
     j["titleCard"] = {{"headline", card_.headlineText()},
                       {"lines", card_.lineTexts()},
+                      {"controls", card_.controlsTexts()},
                       {"usedLines", card_.layout().usedLines},
                       {"headlineFont", card_.headlineFont()},
                       {"lineFont", card_.lineFont()},

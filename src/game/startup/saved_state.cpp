@@ -159,6 +159,7 @@ void loadSavedState(const platform::Storage& storage, const Catalogue& catalogue
     s.morvelMod = readValue<std::string>(storage, "morvelMod.json", "morvel",
                                          [](const nlohmann::json& j) { return j.is_string() && isStripVariant(j.get<std::string>()); });
     s.didResetFile = readValue<bool>(storage, "didReset.json", false, isBool);
+    s.controlsLearned = readValue<bool>(storage, "controlsLearned.json", false, isBool);
 
     if (s.firstAppVersion.is_null()) {
         s.firstAppVersion = kAppVersion;
@@ -226,6 +227,12 @@ int fakeReset(const ProgressContext& ctx, SavedState& s) {
     s.didResetFile = true;
     ctx.storage.writeJson("didReset.json", true);
     return 1;
+}
+
+void learnControls(const platform::Storage& storage, SavedState& s) {
+    if (s.controlsLearned) return;
+    s.controlsLearned = true;
+    storage.writeJson("controlsLearned.json", true);
 }
 
 void saveMorvelCount(const platform::Storage& storage, const SavedState& s) {

@@ -50,6 +50,7 @@ struct SavedState {
     std::vector<std::string> unlockedHandAccessoires;
     std::string morvelMod = "morvel";
     bool didResetFile = false;  ///< "didReset.json" holds true
+    bool controlsLearned = false;  ///< "controlsLearned.json" holds true: a level was won once
 
     bool isFirstRun = false;    ///< this run wrote "firstAppV.json"
     bool didFakeReset = false;  ///< the fake reset was used since this launch (never read from disk)
@@ -87,6 +88,8 @@ int fakeReset(const ProgressContext& ctx, SavedState& state);
 void writeProgressFiles(const platform::Storage& storage, const Progress& progress);
 /// Puts the frontier's level id into the decoys' progress slot.
 void encodeFrontier(Progress& progress);
+/// The first win: the cards stop teaching the controls, for good ("controlsLearned.json").
+void learnControls(const platform::Storage& storage, SavedState& state);
 
 /// Writes "count.json" with the strips handed out so far.
 void saveMorvelCount(const platform::Storage& storage, const SavedState& state);

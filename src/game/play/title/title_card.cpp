@@ -39,6 +39,13 @@ void TitleCard::build(GameContext& ctx) {
         line->name = "titleLine" + std::to_string(i + 1);
         lines_[i] = line;
     }
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        auto line = ctx.text("", t.lineFont, titleLinePointSize(t));
+        line->x = W / 2;
+        line->name = "titleControls" + std::to_string(i + 1);
+        line->visible = false;
+        controls_[i] = line;
+    }
     upperRule_ = std::make_shared<scene::RectNode>(300, 2, colors::white);
     lowerRule_ = std::make_shared<scene::RectNode>(300, 2, colors::white);
     upperRule_->name = "titleRuleUpper";
@@ -48,6 +55,7 @@ void TitleCard::build(GameContext& ctx) {
     ctx.titleGroup->insert(gradient_);
     ctx.titleGroup->insert(headline_);
     for (auto& l : lines_) ctx.titleGroup->insert(l);
+    for (auto& l : controls_) ctx.titleGroup->insert(l);
     ctx.titleGroup->insert(upperRule_);
     ctx.titleGroup->insert(lowerRule_);
 }
@@ -60,6 +68,13 @@ void TitleCard::showBehindPhotograph() {
     gradient_->visible = true;
     cover_->alpha = 1;
     cover_->visible = true;
+}
+
+std::array<std::string, 2> TitleCard::controlsTexts() const {
+    std::array<std::string, 2> out;
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i]->visible) out[i] = controls_[i]->text;
+    return out;
 }
 
 std::array<std::string, 6> TitleCard::lineTexts() const {
@@ -95,6 +110,7 @@ void TitleCard::show(GameContext& ctx, bool bonusColours) {
     in.morvelIsVegan = play.morvelIsVegan;
     in.contentWidth = W;
     in.titleLineScale = ctx.texts.titleLineScale;
+    in.teachControls = !ctx.saved.controlsLearned && !play.isPlayingUserLevel;
     auto lineProbe = lines_[0];
     in.measureLine = [&ctx, lineProbe](const std::string& s) {
         double w = 0, h = 0;
@@ -128,6 +144,18 @@ void TitleCard::show(GameContext& ctx, bool bonusColours) {
         line->visible = true;
     }
 
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        auto& line = controls_[i];
+        ctx.tweens.cancelAll(line);
+        line->text = layout_.controls[i];
+        line->xScale = line->yScale = layout_.controlsScales[i];
+        line->x = W / 2;
+        line->y = layout_.controlsY(static_cast<int>(i + 1), H);
+        line->tint = colors::white;
+        line->alpha = 1;
+        line->visible = !line->text.empty();
+    }
+
     for (auto* rule : {&upperRule_, &lowerRule_}) {
         ctx.tweens.cancelAll(*rule);
         (*rule)->setWidth(layout_.ruleWidth);
@@ -157,6 +185,8 @@ void TitleCard::dismiss(GameContext& ctx) {
         ctx.tweens.to(node, {{scene::TweenProp::Alpha, 0}}, ms, 0, scene::Easing::InOutQuad);
     };
     for (size_t i = 0; i < lines_.size(); ++i) fade(lines_[i], 1000 - 100.0 * static_cast<double>(i + 1));
+    for (auto& l : controls_)
+        if (l->visible) fade(l, 1000);
     fade(headline_, 1200);
     fade(upperRule_, 800);
     fade(lowerRule_, 800);

@@ -31,6 +31,8 @@ public:
     std::string headlineFont() const { return headline_->font.path + "#" + std::to_string(headline_->font.faceIndex); }
     std::string lineFont() const { return lines_[0]->font.path + "#" + std::to_string(lines_[0]->font.faceIndex); }
     std::array<std::string, 6> lineTexts() const;
+    /// The controls lines as shown (empty once a level was won).
+    std::array<std::string, 2> controlsTexts() const;
     const TitleCardLayout& layout() const { return layout_; }
     scene::RectNodePtr cover() const { return cover_; }
     scene::RectNodePtr gradient() const { return gradient_; }
@@ -39,6 +41,7 @@ private:
     scene::RectNodePtr cover_, gradient_;
     scene::TextNodePtr headline_;
     std::array<scene::TextNodePtr, 6> lines_;
+    std::array<scene::TextNodePtr, 2> controls_;
     scene::RectNodePtr upperRule_, lowerRule_;
     TitleCardLayout layout_;
     scene::TweenHandle coverFade_ = 0;

@@ -300,6 +300,14 @@ TitleCardLayout layoutTitleCard(const TitleCardInput& in, const Texts& texts) {
     // Every line stays on the screen, with the lines' left margin kept on the right.
     if (in.measureLine) fitLines(out, in, W - out.linesX - kEdgeMargin, isChinese(lang));
     out.ruleWidth = cut(headlineDrawn, 300, 1000) - 6;
+    if (in.teachControls)
+        for (size_t i = 0; i < out.controls.size(); ++i) {
+            out.controls[i] = i < texts.controlsHint.size() ? texts.controlsHint[i] : "";
+            double scale = in.titleLineScale * kControlsScaleShare;
+            double width = in.measureLine ? in.measureLine(out.controls[i]) * scale : 0;
+            double available = W - 2 * kEdgeMargin;
+            out.controlsScales[i] = width > available ? scale * available / width : scale;
+        }
     return out;
 }
 

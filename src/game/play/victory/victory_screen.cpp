@@ -74,6 +74,7 @@ bool VictoryScreen::recordWin(GameContext& ctx) {
     // A level tested from the editor goes back to the editor; the studio brings that.
     if (play.editorIsActive) return false;
     play.setGameState(GameState::Victory, "win");
+    learnControls(ctx.progress().storage, ctx.saved);
     play.veganVictory = false;
     bool catalogue = !play.isPlayingUserLevel;
     if (catalogue) {
