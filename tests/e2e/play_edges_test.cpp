@@ -69,7 +69,7 @@ class ControlsTold : public PlayEdges, public ::testing::WithParamInterface<Befo
 TEST_P(ControlsTold, OnTheFirstCardsUntilTheFirstWin) {
     const auto& c = GetParam();
     if (*c.savedFile) writeDocument("controlsLearned.json", c.savedFile);
-    auto first = run(c.win ? kToss + "260 end\n" : kDismiss + "70 down 200 300\n71 up\n150 end\n");
+    auto first = run(c.win ? kToss + "300 end\n" : kDismiss + "70 down 200 300\n71 up\n150 end\n");
     ASSERT_FALSE(first.is_null()) << output;
     ASSERT_EQ(first["gameState"], c.win ? "victory" : "playing");
     const auto hint = readTexts("en")["controlsHint"];

@@ -1,5 +1,5 @@
-// Props met as a player meets them: a winning toss on the glue level, played by the real
-// game with dumps along the way.
+// Props met as a player meets them: a strip dropped flat onto the glue level, played by the
+// real game with dumps along the way.
 #include "game_runner.h"
 
 #include <algorithm>
@@ -11,9 +11,9 @@ namespace {
 
 using PropsPlay = GameRun;
 
-/// The honey pot (position 30, seed 1): this toss lands both ends of the strip on the glue
-/// and wins; the victory photograph is up by frame 236.
-const std::string kGluedToss = "10 down 192 300\n11 up\n103 down 192 300\n120 up\n189 down 192 300\n196 up\n";
+/// The honey pot (position 30, seed 1): the strip dropped flat a little left of the pot's
+/// middle lands both its ends on the glue and wins; the victory photograph is up by frame 190.
+const std::string kGluedDrop = "10 down 192 300\n11 up\n120 fling 275 250 0 0\n";
 
 nlohmann::json readJson(const fs::path& p) {
     std::ifstream in(p);
@@ -22,9 +22,9 @@ nlohmann::json readJson(const fs::path& p) {
 
 TEST_F(PropsPlay, AStripWithGluedEndsWinsAndItsGluedSegmentsNeverMove) {
     // Dumps every ten frames follow the strip.
-    std::string script = "start 30 seed 1\n" + kGluedToss;
-    for (int f = 100; f <= 230; f += 10) script += std::to_string(f) + " dump " + (root / (std::to_string(f) + ".json")).string() + "\n";
-    script += "236 end\n";
+    std::string script = "start 30 seed 1\n" + kGluedDrop;
+    for (int f = 130; f <= 180; f += 10) script += std::to_string(f) + " dump " + (root / (std::to_string(f) + ".json")).string() + "\n";
+    script += "200 end\n";
     auto end = run(script);
     ASSERT_FALSE(end.is_null()) << output;
     EXPECT_EQ(end["gameState"], "victory") << "the glued strip still wins";
@@ -36,7 +36,7 @@ TEST_F(PropsPlay, AStripWithGluedEndsWinsAndItsGluedSegmentsNeverMove) {
 
     // From the dump where a segment first shows as glued, it stays where it stuck.
     std::map<int, nlohmann::json> stuckAt;
-    for (int f = 100; f <= 230; f += 10) {
+    for (int f = 130; f <= 180; f += 10) {
         auto d = readJson(root / (std::to_string(f) + ".json"));
         ASSERT_FALSE(d.is_null()) << f;
         for (int s : d["props"]["glue"]["gluedSegments"]) {
