@@ -187,6 +187,11 @@ int main(int argc, char** argv) {
                 case game::ScriptEvent::Kind::Fling:
                     if (!g.flingStrip({e.x, e.y}, {e.vx, e.vy})) log("script: no strip to fling at frame", frame);
                     break;
+                case game::ScriptEvent::Kind::Shop:
+                    if (e.text == "variant") g.changeMorvelMod(e.value);
+                    else if (e.text == "skin") g.changeSkinColor(e.number);
+                    else g.showAccessoire(e.value, e.text == "wear");
+                    break;
                 case game::ScriptEvent::Kind::End: break;
                 default: after.push_back(&e); break;
             }

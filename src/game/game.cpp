@@ -135,6 +135,11 @@ void Game::buildScene() {
     menu_.requestPrizeData(ctx);
     play_.build(ctx, sounds_, screens_, loadHack);
     sounds_.build(ctx);
+    // The saved looks: variant, skin tone, then each accessory worn.
+    Strip& strip = play_.strip();
+    strip.changeMorvelMod(ctx, ctx.saved.morvelMod);
+    strip.changeSkinColor(ctx, ctx.saved.skinColor);
+    for (const std::string& name : std::vector<std::string>(ctx.saved.handAccessoires)) strip.showAccessoire(ctx, name, true);
     screens_.show(ctx, menu_);
     screens_.show(ctx, alertOverlay_);
 }
