@@ -227,5 +227,23 @@ TEST_F(Looks, TheStripIsACarrotAfterTheVeganLevelIsWonWhateverTheVariant) {
     }
 }
 
+TEST_F(Looks, JuicyVariantsSplashWhenAnEndLandsFastAndTheOthersDoNot) {
+    // Thrown down hard at the pancake: the ends hit it at well over 200 units a second.
+    const std::string hardLanding = "80 down 200 300\n81 up\n85 fling 405 420 0 600\n";
+    for (const std::string variant : {"anchovy", "rick", "pancake", "morvel"}) {
+        SCOPED_TRACE(variant);
+        freshData();
+        writeDocument("morvelMod.json", "\"" + variant + "\"");
+        auto dump = run(kDismiss + hardLanding, "--frames 130");
+        ASSERT_FALSE(dump.is_null()) << output;
+        const bool juicy = variant == "anchovy" || variant == "rick";
+        ASSERT_EQ(dump["props"].contains("splash"), juicy) << "only a juicy strip brings a splash step to a dry level";
+        if (!juicy) continue;
+        int drops = 0;
+        for (const auto& made : dump["props"]["splash"]["dropsPerSplash"]) drops += made.get<int>();
+        EXPECT_GT(drops, 0);
+    }
+}
+
 }  // namespace
 }  // namespace morvel::e2e
