@@ -245,5 +245,58 @@ TEST_F(Looks, JuicyVariantsSplashWhenAnEndLandsFastAndTheOthersDoNot) {
     }
 }
 
+TEST_F(Looks, TheAppIconFollowsTheVariantAndTheLauncherFindsIt) {
+    const fs::path entry = root / "data" / "share" / "applications" / "morvel.desktop";
+    const fs::path icon = root / "data" / "share" / "icons" / "hicolor" / "256x256" / "apps" / "morvel.png";
+    auto icons = [&](const std::string& script, int frames) {
+        auto dump = run(script, "--frames " + std::to_string(frames));
+        return dump.is_null() ? nlohmann::json() : dump["appIcons"];
+    };
+    struct Case {
+        const char* what;
+        const char* savedVariant;  // before the first run; null: none
+        bool firstRun;
+        std::string script;
+        int frames;
+        nlohmann::json expected;
+    };
+    const std::vector<Case> cases = {
+        {"the default look on a fresh install", nullptr, true, "", 400, nlohmann::json::array()},
+        {"a saved look on the first run, 3000 ms after start-up", "rick", true, "", 170, nlohmann::json::array()},
+        {"a saved look on the first run, 3000 ms after start-up", "rick", true, "", 200, {"rick"}},
+        {"a saved look on a later run", "rick", false, "", 400, nlohmann::json::array()},
+        {"a change in play, at once", nullptr, false, kDismiss + "100 shop variant pancake\n", 101, {"pancake"}},
+        {"choosing the look already worn", "money", false, kDismiss + "100 shop variant money\n", 101,
+         nlohmann::json::array()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at frame " + std::to_string(c.frames));
+        fs::remove_all(root / "data");
+        freshData();
+        if (c.savedVariant) writeDocument("morvelMod.json", std::string("\"") + c.savedVariant + "\"");
+        if (!c.firstRun) writeDocument("firstAppV.json", "2.22");
+        EXPECT_EQ(icons(c.script, c.frames), c.expected);
+        EXPECT_EQ(fs::exists(entry), !c.expected.empty());
+        if (c.expected.empty()) continue;
+        EXPECT_TRUE(fs::is_regular_file(icon));
+        std::ifstream in(entry);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("Icon=" + fs::absolute(icon).string() + "\n"), std::string::npos) << text.str();
+        EXPECT_NE(text.str().find("X-Morvel-Icon=" + c.expected.back().get<std::string>()), std::string::npos);
+    }
+
+    // A launcher folder that cannot be written: logged, and play goes on.
+    fs::remove_all(root / "data");
+    freshData();
+    writeDocument("firstAppV.json", "2.22");
+    std::ofstream(root / "data" / "share") << "not a folder";
+    auto dump = run(kDismiss + "100 shop variant pancake\n", "--frames 120");
+    ASSERT_FALSE(dump.is_null()) << output;
+    EXPECT_NE(output.find("Error Setting Icon:"), std::string::npos) << output;
+    EXPECT_EQ(dump["looks"]["variant"], "pancake");
+    EXPECT_EQ(readDocument("morvelMod.json"), "pancake");
+}
+
 }  // namespace
 }  // namespace morvel::e2e

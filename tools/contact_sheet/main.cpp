@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "base/log.h"
+#include <unistd.h>
+
 #include "game/catalogue/catalogue.h"
+#include "game/game.h"
+#include "game/looks/app_icon.h"
+#include "game/looks/strip_looks.h"
+#include "platform/device_profile.h"
 #include "game/play/level_scene.h"
 #include "render/font_cache.h"
 #include "render/image.h"
@@ -74,7 +80,7 @@ bool writeSheet(const std::string& bundle, const std::vector<Cell>& cells, int c
     for (size_t i = 0; i < cells.size(); ++i) {
         int cx = static_cast<int>(i % columns) * kCell, cy = static_cast<int>(i / columns) * (kCell + kLabel);
         render::Image pic;
-        if (render::loadImage(bundle + "/" + cells[i].file, pic)) {
+        if (render::loadImage(bundle.empty() ? cells[i].file : bundle + "/" + cells[i].file, pic)) {
             double f = std::min(1.0, std::min((kCell - 8.0) / pic.width, (kCell - 8.0) / pic.height));
             int w = std::max(1, static_cast<int>(pic.width * f)), h = std::max(1, static_cast<int>(pic.height * f));
             paste(sheet, scaled(pic, w, h), cx + (kCell - w) / 2, cy + (kCell - h) / 2);
@@ -149,6 +155,31 @@ int compose(int argc, char** argv, render::FontCache& fonts, const render::FontF
     return 0;
 }
 
+/// Every app icon the game sets: one per strip variant and the gold one.
+int iconSheet(const std::string& bundle, const std::string& out, render::FontCache& fonts, const render::FontFace& font) {
+    game::GameOptions opt;
+    opt.device = *platform::profileByName("desktop");
+    opt.bundleDir = bundle;
+    opt.dataRoot = game::kInMemoryData;
+    game::Game g(opt, nullptr);
+    if (!g.startUp()) return 1;
+    const fs::path dir = fs::temp_directory_path() / ("morvel-icons-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<Cell> cells;
+    std::vector<std::string> names;
+    for (const auto& row : game::variantTable()) names.push_back(row.name);
+    names.push_back(game::kGoldIcon);
+    for (const auto& name : names) {
+        const std::string file = (dir / (name + ".png")).string();
+        if (!render::savePng(file, game::drawAppIcon(g.context(), name))) return 1;
+        cells.push_back({name, file});
+    }
+    const bool ok = writeSheet("", cells, 7, out, fonts, font);
+    fs::remove_all(dir);
+    std::cout << "app icons: " << out << "\n";
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,8 +194,10 @@ int main(int argc, char** argv) {
     }
     render::FontCache fonts;
     render::FontFace font{bundle + "/font/DejaVuSans.ttf", 0};
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--compose") return compose(argc, argv, fonts, font);
+        if (std::string(argv[i]) == "--icons" && i + 1 < argc) return iconSheet(bundle, argv[i + 1], fonts, font);
+    }
     game::Catalogue catalogue;
     if (!game::loadCatalogue(bundle + "/data", {}, catalogue)) return 1;
 

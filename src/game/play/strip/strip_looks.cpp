@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "game/context/game_context.h"
+#include "game/looks/app_icon.h"
 #include "game/play/strip/strip.h"
 
 namespace morvel::game {
@@ -23,6 +24,7 @@ bool isAccessoryNode(const scene::Node& n) { return n.name.rfind("accessory:", 0
 }  // namespace
 
 void Strip::changeMorvelMod(GameContext& ctx, const std::string& name) {
+    const std::string previous = ctx.saved.morvelMod;
     ctx.saved.morvelMod = name;
     variant_ = variantLook(name);
     ctx.variantSplashColor = variant_.splash;
@@ -64,6 +66,7 @@ void Strip::changeMorvelMod(GameContext& ctx, const std::string& name) {
         m->texture = variant_.overlay ? ctx.assets.texture(overlayPath) : nullptr;
         m->path = variant_.overlay ? overlayPath : "";
     }
+    appIconAfterVariantChange(ctx, previous, name);
     if (!ctx.storage.writeJson("morvelMod.json", name)) log("changeMorvelMod: morvelMod.json not written");
 }
 
