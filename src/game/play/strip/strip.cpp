@@ -181,38 +181,7 @@ void Strip::build(GameContext& ctx) {
         s.extra->name = "extra";
         ctx.gameGroup->insert(s.extra);
     }
-    for (auto& dot : oldDots_) {
-        dot = std::make_shared<scene::CircleNode>(1.5, colors::black);
-        dot->alpha = 0.9;
-        dot->visible = false;
-        dot->x = -1000;
-        dot->name = "oldDot";
-        ctx.gameGroup->insert(dot);
-    }
-
-    handTarget_ = std::make_shared<scene::Group>();
-    handTarget_->name = "handTarget";
-    handTarget_->x = -1000;
-    handTarget_->y = ctx.H() / 2 - 180;
-    ctx.gameGroup->insert(handTarget_);
-    handPictures_ = {ctx.picture("tex/arm1_white.png", 300, 300), ctx.picture("tex/arm2_white.png", 150, 150),
-                     ctx.picture("tex/arm3_white.png", 150, 150)};
-    handPictures_[2]->anchorY = 0.25;  // the index finger turns about its upper joint
-    for (size_t k = 0; k < handPictures_.size(); ++k) {
-        auto group = std::make_shared<scene::Group>();
-        group->insert(handPictures_[k]);
-        (k == 0 ? arm1_ : k == 1 ? arm2_ : arm3_) = group;
-    }
-    // The forearm's window ends where its drawing does; its wrist point sits 680 units from
-    // the left and 421.2 from the top.
-    armBack_ = ctx.picture("tex/arm_back_white.png", 712, 456);
-    armBack_->anchorX = 680.0 / 712;
-    armBack_->anchorY = 421.2 / 456;
-    for (auto& a : arms()) {
-        a->x = -1000;
-        a->name = "hand";
-        ctx.gameGroup->insert(a);
-    }
+    buildHand(ctx);
 }
 
 bool Strip::segmentOneRotationFixed(const GameContext& ctx) const {

@@ -142,6 +142,8 @@ private:
     /// The hand's four parts, which come, go and hide together.
     std::array<scene::NodePtr, 4> arms() const { return {arm1_, arm2_, arm3_, armBack_}; }
     std::array<scene::GroupPtr, 3> hands() const { return {arm1_, arm2_, arm3_}; }
+    /// The old variant's dots, the hand's target, its three groups and the back arm.
+    void buildHand(GameContext& ctx);
     void restackAccessories();
     void tintAccessories(GameContext& ctx);
     /// Trail strokes: painted at `bornMs`, they stay `holdMs`, fade out in `fadeMs` and go.
