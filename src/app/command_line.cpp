@@ -34,6 +34,10 @@ Runs the game in a window, or headless for tests and tools.
                                                 (segment 1 left), every segment moving at
                                                 (vx, vy) stage units a second; a held
                                                 strip is let go first
+                        <frame> shop variant <name> | shop skin <1-5> |
+                                shop wear <name> | shop remove <name>
+                                                what the shop does: a strip variant, a
+                                                skin tone, an accessory on or off
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
                         <frame> end             the run's last frame

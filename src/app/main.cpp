@@ -23,6 +23,14 @@ using namespace morvel;
 
 namespace {
 
+/// The desktop's data home: $XDG_DATA_HOME, else ~/.local/share.
+std::string dataHome() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.local/share";
+}
+
 // Each writer says on the console why its file was not written; the run then exits 1.
 bool saveScreenshot(game::Game& g, render::Renderer& r, int w, int h, const std::string& path) {
     if (!r.drawsPixels()) {
@@ -134,6 +142,19 @@ int main(int argc, char** argv) {
     opt.services.controllers = !cl.headless;
     opt.services.browser = !cl.headless;
     opt.services.cloudDir = cl.cloudDir;
+    // The launcher's entry: in the desktop's data home beside the saved files, or inside a
+    // data folder given on the command line (tests and second machines keep to theirs).
+    opt.services.launcherDir = !cl.dataDir.empty()
+                                   ? cl.dataDir + "/share"
+                                   : dataHome();
+    {
+        std::error_code ec;
+        opt.services.executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    }
+    opt.services.windowIcon = [&window](const std::string& png) {
+        render::Image icon;
+        if (render::loadImage(png, icon)) window->setIcon(icon.rgba.data(), icon.width, icon.height);
+    };
     // A script is a replay: it must play the same at any hour (the clock levels turn their
     // hands by the wall clock).
     opt.services.fixedClock = !cl.scriptPath.empty();
@@ -186,6 +207,11 @@ int main(int argc, char** argv) {
                     break;
                 case game::ScriptEvent::Kind::Fling:
                     if (!g.flingStrip({e.x, e.y}, {e.vx, e.vy})) log("script: no strip to fling at frame", frame);
+                    break;
+                case game::ScriptEvent::Kind::Shop:
+                    if (e.text == "variant") g.changeMorvelMod(e.value);
+                    else if (e.text == "skin") g.changeSkinColor(e.number);
+                    else g.showAccessoire(e.value, e.text == "wear");
                     break;
                 case game::ScriptEvent::Kind::End: break;
                 default: after.push_back(&e); break;

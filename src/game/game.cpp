@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "game/automation/state_dump.h"
+#include "game/looks/app_icon.h"
 #include "game/startup/record_patches.h"
 #include "game/startup/gift_code.h"
 #include "base/math.h"
@@ -135,6 +136,12 @@ void Game::buildScene() {
     menu_.requestPrizeData(ctx);
     play_.build(ctx, sounds_, screens_, loadHack);
     sounds_.build(ctx);
+    // The saved looks: variant, skin tone, then each accessory worn.
+    Strip& strip = play_.strip();
+    strip.changeMorvelMod(ctx, ctx.saved.morvelMod);
+    strip.changeSkinColor(ctx, ctx.saved.skinColor);
+    for (const std::string& name : std::vector<std::string>(ctx.saved.handAccessoires)) strip.showAccessoire(ctx, name, true);
+    if (ctx.renderer) showWindowIconAtStartUp(ctx);
     screens_.show(ctx, menu_);
     screens_.show(ctx, alertOverlay_);
 }
@@ -249,6 +256,7 @@ nlohmann::json Game::stateDump() const {
     views_.dump(j);
     j["giftCode"] = unwindGiftCode(ctx.storedGiftCode);
     j["goldIcon"] = ctx.goldIcon;
+    j["appIcons"] = ctx.services.appIcon->history();
     j["words"] = {{"downloaded", words_.downloaded()}, {"entries", words_.entries().size()}};
     j["drawCalls"] = drawCalls_;
     return j;

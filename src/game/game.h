@@ -72,6 +72,10 @@ public:
     const LevelObjects& level() const { return play_.level(); }
     const TitleCard& titleCard() const { return play_.titleCard(); }
     const Strip& strip() const { return play_.strip(); }
+    /// The shop's three looks (a script's "shop" lines stand in for the shop).
+    void changeMorvelMod(const std::string& name) { play_.strip().changeMorvelMod(*ctx_, name); }
+    void changeSkinColor(int tone) { play_.strip().changeSkinColor(*ctx_, tone); }
+    void showAccessoire(const std::string& name, bool on) { play_.strip().showAccessoire(*ctx_, name, on); }
     const VictoryScreen& victoryScreen() const { return play_.victory(); }
     const PauseMenu& pauseMenu() const { return menu_; }
     PauseMenu& pauseMenu() { return menu_; }

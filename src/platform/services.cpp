@@ -52,6 +52,7 @@ Services makeNullServices() {
     s.http = std::make_unique<NullHttp>();
     s.zip = std::make_unique<LibzipZip>();
     s.notifications = std::make_unique<NullNotifications>(*s.clock);
+    s.appIcon = std::make_unique<NullAppIcon>();
     return s;
 }
 
@@ -91,6 +92,7 @@ Services makeDesktopServices(const DesktopServiceOptions& options) {
     s.http = std::make_unique<DesktopHttp>();
     s.zip = std::make_unique<LibzipZip>();
     s.notifications = std::make_unique<DesktopNotifications>(*s.clock, inData("notifications.json"));
+    s.appIcon = std::make_unique<DesktopAppIcon>(options.launcherDir, options.executable, options.windowIcon);
     return s;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/app_icon.h"
 #include "platform/audio.h"
 #include "platform/battery.h"
 #include "platform/camera.h"
@@ -43,6 +45,7 @@ struct Services {
     std::unique_ptr<Http> http;
     std::unique_ptr<Zip> zip;
     std::unique_ptr<Notifications> notifications;
+    std::unique_ptr<AppIcon> appIcon;
 
     /// Runs the answers that came in (web requests, camera permission, photo picks); call
     /// once a frame on the game thread.
@@ -62,6 +65,13 @@ struct DesktopServiceOptions {
     /// file-sync tool; empty: "cloud" inside `dataDir`.
     std::string cloudDir;
     bool fixedClock = false;  ///< a clock that stands still (else the computer's)
+    /// Where the launcher's entry and icon go (a data home: "applications/", "icons/");
+    /// empty: the launcher is left alone.
+    std::string launcherDir;
+    /// The program the launcher's entry starts.
+    std::string executable;
+    /// Shows a PNG as the window's icon (empty: no window).
+    std::function<void(const std::string& png)> windowIcon;
 };
 
 Services makeNullServices();

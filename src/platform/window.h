@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     /// window's context was made current); no-op without GL.
     virtual void makeCurrent() = 0;
     virtual WindowMode mode() const = 0;
+    /// The window's icon from straight RGBA texels, top row first (no-op without a window).
+    virtual void setIcon(const uint8_t* rgba, int width, int height) {}
 };
 
 /// A desktop display to open a window on ($DISPLAY or $WAYLAND_DISPLAY is set).

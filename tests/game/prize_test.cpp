@@ -170,8 +170,10 @@ TEST(GoldIcon, OnlyThePlayersOwnCodeAfterEveryLevelTurnsIt) {
     EXPECT_FALSE(checkGoldIcon(ctx, ctx.storedGiftCode)) << "the stored form is not the player's code";
     EXPECT_FALSE(checkGoldIcon(ctx, ""));
     EXPECT_FALSE(ctx.goldIcon);
+    EXPECT_TRUE(ctx.services.appIcon->history().empty());
     EXPECT_TRUE(checkGoldIcon(ctx, own));
     EXPECT_TRUE(ctx.goldIcon);
+    EXPECT_EQ(ctx.services.appIcon->history(), std::vector<std::string>{"gold"}) << "the app's icon turns gold";
     EXPECT_FALSE(checkGoldIcon(ctx, own)) << "already gold";
 }
 

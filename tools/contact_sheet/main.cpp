@@ -2,13 +2,21 @@
 // game's own sprites, so a person can judge the look of the whole game at a glance.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/log.h"
+#include <unistd.h>
+
 #include "game/catalogue/catalogue.h"
+#include "game/game.h"
+#include "game/looks/app_icon.h"
+#include "game/looks/strip_looks.h"
+#include "platform/device_profile.h"
 #include "game/play/level_scene.h"
 #include "render/font_cache.h"
 #include "render/image.h"
@@ -72,7 +80,7 @@ bool writeSheet(const std::string& bundle, const std::vector<Cell>& cells, int c
     for (size_t i = 0; i < cells.size(); ++i) {
         int cx = static_cast<int>(i % columns) * kCell, cy = static_cast<int>(i / columns) * (kCell + kLabel);
         render::Image pic;
-        if (render::loadImage(bundle + "/" + cells[i].file, pic)) {
+        if (render::loadImage(bundle.empty() ? cells[i].file : bundle + "/" + cells[i].file, pic)) {
             double f = std::min(1.0, std::min((kCell - 8.0) / pic.width, (kCell - 8.0) / pic.height));
             int w = std::max(1, static_cast<int>(pic.width * f)), h = std::max(1, static_cast<int>(pic.height * f));
             paste(sheet, scaled(pic, w, h), cx + (kCell - w) / 2, cy + (kCell - h) / 2);
@@ -87,6 +95,91 @@ bool writeSheet(const std::string& bundle, const std::vector<Cell>& cells, int c
     return render::savePng(out, sheet);
 }
 
+/// Screenshots side by side, each scaled into a cell `cellW` wide with its label below:
+/// `--compose OUT --columns N --cell W LABEL=FILE[@x,y,w,h] …` (a part of the picture).
+int compose(int argc, char** argv, render::FontCache& fonts, const render::FontFace& font) {
+    std::string out;
+    int columns = 4, cellW = 160;
+    std::vector<std::pair<std::string, std::string>> shots;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--compose" && i + 1 < argc) out = argv[++i];
+        else if (a == "--columns" && i + 1 < argc) columns = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--cell" && i + 1 < argc) cellW = std::max(16, std::atoi(argv[++i]));
+        else if (a == "--bundle-dir" && i + 1 < argc) ++i;
+        else if (auto eq = a.find('='); eq != std::string::npos) shots.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+    }
+    if (out.empty() || shots.empty()) {
+        std::cerr << "usage: morvel-sheets --compose OUT.png [--columns N] [--cell W] LABEL=FILE...\n";
+        return 2;
+    }
+    std::vector<render::Image> pictures(shots.size());
+    int cellH = 0;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        // "FILE@x,y,w,h" shows that part of the picture only.
+        std::string file = shots[i].second;
+        int cx = 0, cy = 0, cw = 0, ch = 0;
+        if (auto at = file.rfind('@'); at != std::string::npos &&
+                                       std::sscanf(file.c_str() + at + 1, "%d,%d,%d,%d", &cx, &cy, &cw, &ch) == 4) {
+            file.resize(at);
+        }
+        if (!render::loadImage(file, pictures[i])) {
+            std::cerr << "cannot read " << file << "\n";
+            return 1;
+        }
+        if (cw > 0 && ch > 0) {
+            render::Image part(cw, ch);
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x)
+                    if (cx + x < pictures[i].width && cy + y < pictures[i].height)
+                        std::copy_n(pictures[i].pixel(cx + x, cy + y), 4, part.pixel(x, y));
+            pictures[i] = std::move(part);
+        }
+        cellH = std::max(cellH, pictures[i].height * cellW / std::max(1, pictures[i].width));
+    }
+    const int gap = 6;
+    const int rows = static_cast<int>((shots.size() + columns - 1) / columns);
+    render::Image sheet(columns * (cellW + gap) + gap, rows * (cellH + kLabel + gap) + gap, kPaper);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const int cx = gap + static_cast<int>(i % columns) * (cellW + gap);
+        const int cy = gap + static_cast<int>(i / columns) * (cellH + kLabel + gap);
+        const auto& pic = pictures[i];
+        const int h = pic.height * cellW / std::max(1, pic.width);
+        paste(sheet, scaled(pic, cellW, h), cx, cy);
+        auto label = fonts.rasterizeText(shots[i].first, font, 13);
+        paste(sheet, label, cx + std::max(2, (cellW - label.width) / 2), cy + cellH + 2, Color(0.25f, 0.2f, 0.2f));
+    }
+    if (fs::path(out).has_parent_path()) fs::create_directories(fs::path(out).parent_path());
+    if (!render::savePng(out, sheet)) return 1;
+    std::cout << "contact sheet: " << out << " (" << shots.size() << " pictures)\n";
+    return 0;
+}
+
+/// Every app icon the game sets: one per strip variant and the gold one.
+int iconSheet(const std::string& bundle, const std::string& out, render::FontCache& fonts, const render::FontFace& font) {
+    game::GameOptions opt;
+    opt.device = *platform::profileByName("desktop");
+    opt.bundleDir = bundle;
+    opt.dataRoot = game::kInMemoryData;
+    game::Game g(opt, nullptr);
+    if (!g.startUp()) return 1;
+    const fs::path dir = fs::temp_directory_path() / ("morvel-icons-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<Cell> cells;
+    std::vector<std::string> names;
+    for (const auto& row : game::variantTable()) names.push_back(row.name);
+    names.push_back(game::kGoldIcon);
+    for (const auto& name : names) {
+        const std::string file = (dir / (name + ".png")).string();
+        if (!render::savePng(file, game::drawAppIcon(g.context(), name))) return 1;
+        cells.push_back({name, file});
+    }
+    const bool ok = writeSheet("", cells, 7, out, fonts, font);
+    fs::remove_all(dir);
+    std::cout << "app icons: " << out << "\n";
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,10 +192,14 @@ int main(int argc, char** argv) {
         if (a == "--bundle-dir") bundle = argv[i + 1];
         else if (a == "--out") outDir = argv[i + 1];
     }
-    game::Catalogue catalogue;
-    if (!game::loadCatalogue(bundle + "/data", {}, catalogue)) return 1;
     render::FontCache fonts;
     render::FontFace font{bundle + "/font/DejaVuSans.ttf", 0};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--compose") return compose(argc, argv, fonts, font);
+        if (std::string(argv[i]) == "--icons" && i + 1 < argc) return iconSheet(bundle, argv[i + 1], fonts, font);
+    }
+    game::Catalogue catalogue;
+    if (!game::loadCatalogue(bundle + "/data", {}, catalogue)) return 1;
 
     std::vector<Cell> objects;
     for (int p = 1; p <= catalogue.playOrderLength(); ++p) {

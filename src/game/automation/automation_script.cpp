@@ -40,6 +40,7 @@ bool eventKind(const std::string& verb, ScriptEvent::Kind& kind, Arity& arity) {
     } kinds[] = {
         {"down", K::Down, {2, 2}},       {"move", K::Move, {2, 2}}, {"up", K::Up, {0, 2}},
         {"key", K::Key, {1, 1}},         {"alert", K::Alert, {1, 1}}, {"fling", K::Fling, {4, 4}},
+        {"shop", K::Shop, {2, 2}},
         {"screenshot", K::Screenshot, {1, 1}}, {"dump", K::Dump, {1, 1}}, {"end", K::End, {0, 0}},
     };
     for (const auto& k : kinds)
@@ -117,6 +118,13 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
                 if (!wholeNumber(w[2], e.x) || !wholeNumber(w[3], e.y) || !wholeNumber(w[4], e.vx) ||
                     !wholeNumber(w[5], e.vy))
                     return fail("\"fling\" needs a place and a velocity: four numbers");
+                break;
+            case ScriptEvent::Kind::Shop:
+                if (w[2] != "variant" && w[2] != "skin" && w[2] != "wear" && w[2] != "remove")
+                    return fail("\"shop\" changes a variant, skin, wear or remove, not \"" + w[2] + "\"");
+                if (w[2] == "skin" && !wholeNumber(w[3], e.number)) return fail("\"shop skin\" needs a tone number");
+                e.text = w[2];
+                e.value = w[3];
                 break;
             case ScriptEvent::Kind::Key:
             case ScriptEvent::Kind::Screenshot:

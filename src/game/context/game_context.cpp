@@ -17,6 +17,9 @@ platform::Services makeServices(const DeviceServices& choice, const platform::St
     // The desktop's cloud copy and notification plan sit beside the documents folder.
     if (!storage.isInMemory()) o.dataDir = std::filesystem::path(storage.documentsDir()).parent_path().string();
     o.cloudDir = choice.cloudDir;
+    o.launcherDir = choice.launcherDir;
+    o.executable = choice.executable;
+    o.windowIcon = choice.windowIcon;
     return platform::makeDesktopServices(o);
 }
 

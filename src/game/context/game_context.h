@@ -48,6 +48,12 @@ struct DeviceServices {
     bool fixedClock = false;
     /// The shared cloud folder; empty: "cloud" inside the data folder.
     std::string cloudDir;
+    /// Where the desktop launcher's entry and icon go (a data home); empty: nowhere.
+    std::string launcherDir;
+    /// The program the launcher's entry starts.
+    std::string executable;
+    /// Shows a PNG as the window's icon; empty without a window.
+    std::function<void(const std::string& png)> windowIcon;
 };
 
 /// Everything the game's modules share: the services, the saved and run-time state and the

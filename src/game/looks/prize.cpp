@@ -1,5 +1,7 @@
 #include "game/looks/prize.h"
 
+#include "game/looks/app_icon.h"
+
 #include "base/log.h"
 #include "game/context/game_context.h"
 #include "game/startup/game_service_rules.h"
@@ -73,6 +75,7 @@ bool checkGoldIcon(GameContext& ctx, const std::string& sheetCode) {
     log("THAT'S ME!");
     const bool turned = !ctx.goldIcon;
     ctx.goldIcon = true;
+    if (turned) setAppIcon(ctx, kGoldIcon);
     return turned;
 }
 

@@ -87,6 +87,7 @@ void Play::frame(GameContext& ctx, FramePhase phase) {
         case FramePhase::Cooking: cook(ctx); break;
         case FramePhase::SmokeAndFireTruck: strip_.updateSmoke(ctx); break;
         case FramePhase::Bands: strip_.updateBands(ctx); break;
+        case FramePhase::Variants: strip_.variantEffects(ctx); break;
         default: break;
     }
     for (auto& prop : level_.props) prop->frame(ctx, phase);
@@ -207,6 +208,7 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     j["handTarget"] = {strip_.handTarget().x, strip_.handTarget().y};
     j["panAngle"] = ctx.world.angleDeg(strip_.panBody());
     j["panPictureRotation"] = strip_.panPictureRotation();
+    j["looks"] = strip_.dumpLooks(ctx);
     if (play.gameState() == GameState::Victory)
         j["victory"] = {{"title", victory_.titleText()}, {"tagline", victory_.taglineText()}, {"photo", victory_.photoPath()}};
     else

@@ -51,6 +51,8 @@ public:
 
     const LevelObjects& level() const { return level_; }
     const Strip& strip() const { return strip_; }
+    /// The strip, for the looks the shop and start-up apply.
+    Strip& strip() { return strip_; }
     const TitleCard& titleCard() const { return card_; }
     const VictoryScreen& victory() const { return victory_; }
 

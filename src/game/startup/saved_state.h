@@ -28,8 +28,8 @@ constexpr double kAppVersion = 2.22;
 constexpr size_t kSavedValueBytes = 4 * 1024;
 
 /// The strip variants the shop sells, by id; "morvelMod.json" holds one of them.
-constexpr std::array<const char*, 11> kStripVariants = {"morvel",  "vegan",   "old",    "pancake", "sausage", "rick",
-                                                        "uranium", "rainbow", "marker", "money",   "anchovy"};
+constexpr std::array<const char*, 12> kStripVariants = {"morvel",  "vegan",   "old",    "pancake", "sausage", "rick",
+                                                        "uranium", "rainbow", "marker", "money",   "anchovy", "arm"};
 bool isStripVariant(const std::string& name);
 
 int encodeSlot(int value);

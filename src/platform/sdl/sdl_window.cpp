@@ -183,4 +183,13 @@ void fitToDesktop(int& w, int& h) {
     }
 }
 
+void SdlWindow::setIcon(const uint8_t* rgba, int width, int height) {
+    if (!window_ || !rgba || width <= 0 || height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the texels
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace morvel::platform

@@ -21,6 +21,7 @@ public:
     bool glReady() const override { return context_ != nullptr; }
     void makeCurrent() override;
     WindowMode mode() const override { return mode_; }
+    void setIcon(const uint8_t* rgba, int width, int height) override;
 
 private:
     void updateDrawableSize();

@@ -169,35 +169,19 @@ void Strip::build(GameContext& ctx) {
     overlayBand_->alpha = 0;  // shows only for variants with an overlay picture
     band_ = makeBand(kBandSteps, "band", true);
     overlayClone_ = makeBand(kOverlaySteps, "overlayClone", false);
+    overlayClone_->alpha = 0;
     bandClone_ = makeBand(kBandSteps, "bandClone", false);
     for (auto& m : {overlayBand_, band_, overlayClone_, bandClone_}) ctx.gameGroup->insert(m);
+    for (auto& m : {overlayBand_, overlayClone_}) m->uvRect = {0, 0, 1, 1};
 
     for (auto& s : segments_) {
         s.extra = std::make_shared<scene::ImageNode>(nullptr, 50, 50);
         s.extra->alpha = 0;
         s.extra->x = -1000;
+        s.extra->name = "extra";
         ctx.gameGroup->insert(s.extra);
     }
-
-    handTarget_ = std::make_shared<scene::Group>();
-    handTarget_->name = "handTarget";
-    handTarget_->x = -1000;
-    handTarget_->y = ctx.H() / 2 - 180;
-    ctx.gameGroup->insert(handTarget_);
-    arm1_ = ctx.picture("tex/arm1_white.png", 300, 300);
-    arm2_ = ctx.picture("tex/arm2_white.png", 150, 150);
-    arm3_ = ctx.picture("tex/arm3_white.png", 150, 150);
-    arm3_->anchorY = 0.25;  // the index finger turns about its upper joint
-    // The forearm's window ends where its drawing does; its wrist point sits 680 units from
-    // the left and 421.2 from the top.
-    armBack_ = ctx.picture("tex/arm_back_white.png", 712, 456);
-    armBack_->anchorX = 680.0 / 712;
-    armBack_->anchorY = 421.2 / 456;
-    for (auto& a : arms()) {
-        a->x = -1000;
-        a->name = "hand";
-        ctx.gameGroup->insert(a);
-    }
+    buildHand(ctx);
 }
 
 bool Strip::segmentOneRotationFixed(const GameContext& ctx) const {
@@ -287,11 +271,12 @@ void Strip::newMorvel(GameContext& ctx) {
     }
 
     // One look for the whole strip; the carrot has its own.
-    int look = play.morvelIsVegan ? 5 : ctx.rng.intIn(1, 4);
+    int look = play.morvelIsVegan ? kCarrotFrame : ctx.rng.intIn(1, 4);
     for (int i = 1; i <= kSegments; ++i) {
         Segment& s = segments_[static_cast<size_t>(i - 1)];
         s.sprite->tint = colors::white;
         s.extra->tint = colors::white;
+        s.extra->visible = true;
         w.setLinearDamping(s.body, 10);
         w.setAngularDamping(s.body, 10);
         w.setType(s.body, physics::BodyType::Dynamic);
@@ -310,16 +295,22 @@ void Strip::newMorvel(GameContext& ctx) {
     }
     setLimits(ctx, 5);
 
-    setBandFrame(play.morvelIsVegan ? 5 : ctx.rng.intIn(1, 4));
+    bandFrame_ = newStripBandFrame(variant_, play.morvelIsVegan, skinTone_, ctx.rng);
+    setBandFrame(bandFrame_);
+    // The arm's overlay is skin; every other overlay keeps its own colours.
+    const Color overlayTint = variant_.name == "arm" ? skinRgb(skinTone_) : colors::white;
     for (auto& m : {band_, overlayBand_}) {
         m->x = 0;
         m->visible = true;
-        m->tint = colors::white;
+        m->tint = m == band_ ? colors::white : overlayTint;
     }
     for (auto& m : {bandClone_, overlayClone_}) {
         m->visible = cloneShown_;
-        m->tint = colors::white;
+        m->tint = m == bandClone_ ? colors::white : overlayTint;
     }
+    hideStrokes();
+    for (int k = 0; k < 6; ++k) trailLast_[static_cast<size_t>(k)] = w.position(segments_[static_cast<size_t>(k + 1)].body);
+    markerLast_ = w.position(segments_[kSegments - 1].body);
 
     // The grip starts loose and closes 10 ms later, so the strip does not jump to the hand.
     w.setMaxForce(segments_[0].joint, 0);
@@ -404,6 +395,8 @@ void Strip::hideForTitleCard(GameContext& ctx) {
         s.extra->visible = false;
     }
     for (auto& m : {band_, overlayBand_, bandClone_, overlayClone_}) m->visible = false;
+    for (auto& dot : oldDots_) dot->x = -1000;
+    hideStrokes();
 }
 
 void Strip::setPanAndHandVisible(bool visible) {

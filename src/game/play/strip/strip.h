@@ -8,6 +8,10 @@
 #include "game/context/generation.h"
 #include "physics/world.h"
 #include "scene/group.h"
+#include "scene/rect_node.h"
+#include "game/looks/strip_looks.h"
+#include <deque>
+#include <nlohmann/json.hpp>
 
 namespace morvel::game {
 
@@ -59,6 +63,21 @@ public:
     void applyCookingTint(GameContext& ctx);
     /// Smoke puffs rise from a cooking strip.
     void updateSmoke(GameContext& ctx);
+
+    /// Makes `name` the strip's variant and writes "morvelMod.json": the band frames of the
+    /// next strips, the overlay bands, the extra pictures, the old dots, the rainbow's layers
+    /// and the splash colour (`ctx.variantSplashColor`).
+    void changeMorvelMod(GameContext& ctx, const std::string& name);
+    /// Tints the hand, the back arm and the skin-tinted accessories; writes "skinColor.json".
+    void changeSkinColor(GameContext& ctx, int tone);
+    /// Puts an accessory on the three hands (or takes it off), keeping the table's stacking
+    /// order, and writes "handAccessoires.json"; the invisible ring hides the hand with
+    /// everything on it.
+    void showAccessoire(GameContext& ctx, const std::string& name, bool on);
+    /// Per frame: the variants' effects (old dots, anchovy, rainbow trails, marker line).
+    void variantEffects(GameContext& ctx);
+    /// The looks' part of the state dump: variant, band frame, overlays, extras, hands.
+    nlohmann::json dumpLooks(const GameContext& ctx) const;
 
     /// The pan picture and the hand are left out of the victory photograph.
     void setPanAndHandVisible(bool visible);
@@ -115,9 +134,41 @@ private:
     scene::GroupPtr handTarget_;
     bool handMoving_ = false;
     bool handLeaving_ = false;  ///< released: the hand slides back out
-    scene::ImageNodePtr arm1_, arm2_, arm3_, armBack_;
-    /// The hand's four pictures, which come, go and hide together.
-    std::array<scene::ImageNodePtr, 4> arms() const { return {arm1_, arm2_, arm3_, armBack_}; }
+    /// The three hands are groups (the hand's picture with the accessories on it); the back
+    /// arm is one picture.
+    scene::GroupPtr arm1_, arm2_, arm3_;
+    scene::ImageNodePtr armBack_;
+    std::array<scene::ImageNodePtr, 3> handPictures_;
+    /// The hand's four parts, which come, go and hide together.
+    std::array<scene::NodePtr, 4> arms() const { return {arm1_, arm2_, arm3_, armBack_}; }
+    std::array<scene::GroupPtr, 3> hands() const { return {arm1_, arm2_, arm3_}; }
+    /// The old variant's dots, the hand's target, its three groups and the back arm.
+    void buildHand(GameContext& ctx);
+    void restackAccessories();
+    void tintAccessories(GameContext& ctx);
+    /// Trail strokes: painted at `bornMs`, they stay `holdMs`, fade out in `fadeMs` and go.
+    struct Stroke {
+        scene::ImageNodePtr node;
+        double bornMs = 0, holdMs = 0, fadeMs = 0;
+        bool rainbow = false;  ///< in a rainbow layer (else the marker's, below the pan)
+    };
+    void paintTrail(GameContext& ctx, int segment, Vec2& last, double perUnit, const char* picture,
+                    const scene::GroupPtr& layer, Color tint, double scale, double holdMs, double fadeMs);
+    void ageStrokes(GameContext& ctx);
+    void hideStrokes();
+    void oldDots(GameContext& ctx);
+    void anchovy(GameContext& ctx);
+
+    VariantLook variant_ = variantLook("morvel");
+    int skinTone_ = 2;
+    int bandFrame_ = 1;
+    std::vector<std::string> worn_;
+    std::array<scene::CircleNodePtr, 6> oldDots_;
+    std::array<scene::GroupPtr, 6> rainbowLayers_;  ///< red … purple; empty unless rainbow
+    std::array<Vec2, 6> trailLast_{};
+    Vec2 markerLast_;
+    double markerScale_ = 1;
+    std::deque<Stroke> strokes_;
     bool dynamicYet_ = false;
     bool cloneShown_ = false;
     Vec2 cloneObjectPlace_;

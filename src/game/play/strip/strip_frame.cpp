@@ -151,7 +151,13 @@ void Strip::applyCookingTint(GameContext& ctx) {
         s.sprite->tint = c;
         s.extra->tint = c;
     }
-    for (auto& m : {band_, bandClone_, overlayBand_, overlayClone_}) m->tint = c;
+    for (auto& m : {band_, bandClone_}) m->tint = c;
+    // The uranium's glow keeps its colour; the arm's skin browns like the rest.
+    const Color skin = skinRgb(skinTone_);
+    const Color overlay = variant_.name == "uranium" ? colors::white
+                          : variant_.name == "arm"   ? Color(skin.r * c.r, skin.g * c.g, skin.b * c.b, 1)
+                                                     : c;
+    for (auto& m : {overlayBand_, overlayClone_}) m->tint = overlay;
 }
 
 void Strip::updateSmoke(GameContext& ctx) {
