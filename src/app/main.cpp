@@ -17,6 +17,7 @@
 #include "render/gles/gles_renderer.h"
 #include "render/image.h"
 #include "render/null/null_renderer.h"
+#include "studio/studio.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
     if (!g.startUp()) return noCatalogue();
     // Start-up has logged why; a window shows it in an alert first.
     if (g.dataFolderTaken() && cl.headless) return 3;
+    // The studio comes up after the game it stands on; the pause menu's studio button opens it.
+    studio::Studio studio(g);
+    if (!g.dataFolderTaken()) studio.startUp();
 
     int lastFrame = cl.frames > 0 ? cl.frames : (cl.headless ? std::max(1, script.lastFrame()) : 0);
     size_t next = 0;

@@ -56,6 +56,8 @@ public:
     void draw(render::Renderer& renderer, int pixelW, int pixelH);
     /// Loads the level at play.currentLevelIndex and shows its title card.
     void loadHack();
+    /// A new strip in the hand (the studio's menu hands one out as it opens and closes).
+    void newMorvel() { play_.newMorvel(*ctx_); }
     /// The buzzer level's reset: progress forgotten for this run, the first level again.
     void fakeReset();
 

@@ -136,6 +136,9 @@ struct GameContext {
     bool goldIcon = false;
     /// Runs after every leaderboard upload (the prize's recount); set by the game.
     std::function<void()> afterScoreUpload;
+    /// Opens the studio's menu (the tap on an own level's victory); the studio sets it, a game
+    /// without the studio leaves it empty.
+    std::function<void()> openStudioMenu;
     /// Runs at the bill's victory, after its finished flag (the achievement check); set by the game.
     std::function<void()> afterBillVictory;
 
