@@ -37,7 +37,8 @@ void StudioMenu::enter(game::GameContext& ctx) {
     logo_ = ctx.picture("tex/studio_icon_menu.png", 204.8, 94);
     logo_->x = W / 2;
     logo_->y = logoY_;
-    logo_->tint = kMenuGrey;
+    // The white logo would vanish in the grey of the cover; it takes the studio's pink.
+    logo_->tint = kDailyPink;
     root_->insert(logo_);
     back_ = std::make_shared<scene::SpriteNode>(ctx.sheet(kSheet, 640, 640, 64, 64, 100), kBackFrame);
     back_->setWidth(64);

@@ -1,0 +1,145 @@
+// Morvel Studio through the real game: in from the pause menu, the list of own levels, a new
+// slot, playing an own level to a win and back, deleting, and damaged files.
+#include "menu_run.h"
+
+namespace morvel::e2e {
+namespace {
+
+/// An own level the strip can win: a flat slab in the middle of its picture, clear of the pan.
+const char* kFlatLevel = R"(["Flat-cake", [[-400,-60,400,-60,400,60,-400,60]], 270, 180, 300, 0.85, 0.9, false, false])";
+
+class Studio : public PauseMenu {
+protected:
+    /// The pause menu opened at frame 30 and its studio button tapped at frame 40.
+    std::string intoStudio() {
+        const MenuLayout m = layout();
+        const double bandY = std::max(0.66 * m.H, m.H / 2 + 100);
+        return kDismiss + tap(30, m.info()) + tap(40, {m.W / 2, 0.47 * bandY + 0.53 * m.H});
+    }
+    /// Row i of the studio menu (0: the level of the day) with the list at its top.
+    Point row(int i, double dx = 0) { return {layout().W / 2 + dx, 80.0 + 100 * (i + 1)}; }
+    static std::vector<nlohmann::json> slotsListed(const nlohmann::json& dump) {
+        std::vector<nlohmann::json> slots;
+        for (const auto& r : dump["studioMenu"]["rows"])
+            if (r["kind"] == "level") slots.push_back({r["slot"], r["text"], r["damaged"]});
+        return slots;
+    }
+    static bool screenUp(const nlohmann::json& dump, const std::string& name) {
+        for (const auto& s : dump["screens"])
+            if (s == name) return true;
+        return false;
+    }
+    std::string fileBytes(const std::string& name) {
+        std::ifstream in(documents() / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(Studio, TheStudioButtonOpensTheListOfOwnLevelsAndNewLevelTakesTheFirstFreeSlot) {
+    writeDocument("studioData_1.json", R"(["Apple-pie"])");
+    writeDocument("studioData_2.json", R"(["A very–long-name with-hyphen and more words"])");
+    writeDocument("studioData_4.json", kFlatLevel);
+    // Rows: day, shop, 1, 2, 4, new at row 5.
+    auto d = run(intoStudio() + dumpAt(50, "menu") + tap(60, row(5)) + dumpAt(70, "after"), "--frames 70");
+    ASSERT_FALSE(d.is_null()) << output;
+    auto menu = dumped("menu");
+    ASSERT_TRUE(screenUp(menu, "studioMenu")) << output;
+    EXPECT_EQ(slotsListed(menu), (std::vector<nlohmann::json>{{1, "Apple pie", false},
+                                                                {2, "A very–long name with ...", false},
+                                                                {4, "Flat cake", false}}));
+    EXPECT_EQ(menu["studioMenu"]["newLevelSlot"], 3);
+    std::vector<std::string> kinds;
+    for (const auto& r : menu["studioMenu"]["rows"]) kinds.push_back(r["kind"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"daily", "shop", "level", "level", "level", "new", "import"}));
+    // The slot is saved under its first name at once and listed in its place.
+    EXPECT_EQ(readDocument("studioData_3.json")[0], "Thing #3");
+    EXPECT_EQ(slotsListed(d)[2], (nlohmann::json{3, "Thing #3", false}));
+    EXPECT_EQ(d["studioMenu"]["newLevelSlot"], 5);
+}
+
+TEST_F(Studio, AnOwnLevelIsPlayedLikeACatalogueLevelWonAndLeadsBackToTheList) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "fg_1.png");
+    const std::string s = intoStudio() + tap(50, row(2, -50)) + dumpAt(60, "card") + tap(70, {200, 300}) +
+                          "120 fling 270 470 0 0\n" + dumpAt(400, "won") + tap(420, {200, 300}) + dumpAt(430, "back") +
+                          tap(440, {30, 40}) + dumpAt(450, "left");
+    auto d = run(s, "--frames 450");
+    ASSERT_FALSE(d.is_null()) << output;
+    auto card = dumped("card");
+    EXPECT_FALSE(screenUp(card, "studioMenu"));
+    EXPECT_EQ(card["levelId"], 0);  // the user level stands where a catalogue level would
+    EXPECT_EQ(card["mainBodyChains"], 1);
+    EXPECT_EQ(card["levelName"], "Flat-cake");
+    auto won = dumped("won");
+    EXPECT_EQ(won["gameState"], "victory") << output;
+    auto back = dumped("back");
+    ASSERT_TRUE(screenUp(back, "studioMenu")) << output;
+    EXPECT_EQ(slotsListed(back), (std::vector<nlohmann::json>{{1, "Flat cake", false}}));
+    // Leaving the studio brings the catalogue level back; the level was only played, not saved.
+    EXPECT_FALSE(screenUp(d, "studioMenu"));
+    EXPECT_EQ(d["levelId"], idAt(1));
+    EXPECT_EQ(fileBytes("studioData_1.json"), kFlatLevel);
+    EXPECT_NE(output.find("_back menu"), std::string::npos);
+}
+
+TEST_F(Studio, TheOptionsDeleteALevelWithItsPicturesAfterTheQuestion) {
+    writeDocument("studioData_1.json", R"(["Apple-pie"])");
+    writeDocument("studioData_2.json", R"(["Cherry"])");
+    for (const char* p : {"fg_2.png", "bg_2.png", "name_2.png"}) writeDocument(p, "png");
+    const std::string s = intoStudio() + tap(50, row(3, 130)) + dumpAt(55, "options") + "60 alert 2\n" +
+                          dumpAt(65, "question") + "70 alert 1\n" + dumpAt(200, "after");
+    auto d = run(s, "--frames 200");
+    ASSERT_FALSE(d.is_null()) << output;
+    EXPECT_EQ(dumped("options")["alert"], (nlohmann::json{{"title", "Cherry"}, {"message", ""},
+                                                           {"buttons", {"Edit level", "Delete Level", "Cancel"}}}));
+    EXPECT_EQ(dumped("question")["alert"]["message"], "Do you really want to delete this level?");
+    for (const char* gone : {"studioData_2.json", "fg_2.png", "bg_2.png", "name_2.png"}) EXPECT_FALSE(documentExists(gone)) << gone;
+    EXPECT_TRUE(documentExists("studioData_1.json"));
+    EXPECT_EQ(slotsListed(d), (std::vector<nlohmann::json>{{1, "Apple pie", false}}));
+    EXPECT_EQ(d["studioMenu"]["newLevelSlot"], 2);
+}
+
+TEST_F(Studio, ADamagedSlotIsListedKeptAndOnlyOfferedForDeleting) {
+    const std::string broken = "[\"Half a fi";
+    writeDocument("studioData_1.json", broken);
+    writeDocument("studioData_2.json", R"(["Pie", [[0,0,"x",0,1,1]]])");
+    // Row 2 is the first damaged slot: its tap asks to delete; "Cancel" keeps it. "New Level"
+    // (row 4) passes both by.
+    const std::string s = intoStudio() + dumpAt(50, "menu") + tap(60, row(2)) + dumpAt(65, "question") +
+                          "70 alert 2\n" + tap(80, row(4)) + dumpAt(90, "after");
+    auto d = run(s, "--frames 90");
+    ASSERT_FALSE(d.is_null()) << output;
+    EXPECT_EQ(slotsListed(dumped("menu")),
+              (std::vector<nlohmann::json>{{1, "Thing #1", true}, {2, "Thing #2", true}}));
+    EXPECT_EQ(dumped("question")["alert"]["buttons"], (nlohmann::json{"Delete", "Cancel"}));
+    EXPECT_EQ(fileBytes("studioData_1.json"), broken);
+    EXPECT_EQ(readDocument("studioData_3.json")[0], "Thing #3");
+    EXPECT_NE(output.find("studioData_1.json is damaged"), std::string::npos) << output;
+    EXPECT_NE(output.find("studioData_2.json is damaged (an outline holds a number out of range)"), std::string::npos);
+}
+
+TEST_F(Studio, TheBackKeyLeavesTheStudioAndABrokenPictureStillPlays) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    writeDocument("fg_1.png", "\x89PNG\r\n\x1a\n not really a picture");
+    writeDocument("eye_1.png", std::string(5000, '\0'));
+    const MenuLayout m = layout();
+    const std::string s = intoStudio() + tap(50, row(2)) + dumpAt(60, "played") + tap(70, {200, 300}) +
+                          tap(100, m.info()) + tap(110, {m.W / 2, m.H / 2 - 65}) + dumpAt(120, "again") +
+                          "130 key escape\n" + dumpAt(160, "left");
+    auto d = run(s, "--frames 160");
+    ASSERT_FALSE(d.is_null()) << output;
+    auto played = dumped("played");
+    EXPECT_EQ(played["gameState"], "hack") << output;
+    EXPECT_EQ(played["levelId"], 0);
+    EXPECT_EQ(played["mainBodyChains"], 1);
+    // The pause menu's title leads back to the studio while an own level is played.
+    EXPECT_TRUE(screenUp(dumped("again"), "studioMenu")) << output;
+    auto left = dumped("left");
+    EXPECT_FALSE(screenUp(left, "studioMenu"));
+    EXPECT_EQ(left["levelId"], idAt(1));
+}
+
+}  // namespace
+}  // namespace morvel::e2e
