@@ -40,6 +40,7 @@ Studio::Studio(game::Game& game) : game_(game), ctx_(game.context()) {
 Studio::~Studio() {
     game_.pauseMenu().setStudioEntrance(nullptr);
     ctx_.openStudioMenu = nullptr;
+    ctx_.colorUnlockLine = nullptr;
 }
 
 void Studio::startUp() {
@@ -52,6 +53,10 @@ void Studio::startUp() {
     }
     game_.pauseMenu().setStudioEntrance(this);
     ctx_.openStudioMenu = [this] { buildMenu(); };
+    ctx_.colorUnlockLine = [this](int position) -> std::string {
+        const EditorColor* c = colorUnlockedAt(position);
+        return c ? ctx_.texts.userLevelText(c->special ? 8 : 2) : "";
+    };
 }
 
 void Studio::backToStudio(game::GameContext& ctx) {

@@ -141,5 +141,35 @@ TEST_F(Studio, TheBackKeyLeavesTheStudioAndABrokenPictureStillPlays) {
     EXPECT_EQ(left["levelId"], idAt(1));
 }
 
+struct UnlockCase {
+    const char* label;
+    int position;
+    const char* lang;
+    const char* line;  ///< under the victory's photo button
+};
+
+void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.label; }
+
+class ColorUnlock : public Studio, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(ColorUnlock, ACatalogueWinAtAColoursLevelSaysTheStudioHasItNow) {
+    const auto& c = GetParam();
+    // The desktop simulator's space wins the level in the hand.
+    const std::string s = "start " + std::to_string(c.position) + "\n" + kDismiss + "80 key space\n";
+    auto d = run(s, std::string("--simulator --frames 140 --lang ") + c.lang);
+    ASSERT_FALSE(d.is_null()) << output;
+    ASSERT_EQ(d["gameState"], "victory") << output;
+    EXPECT_EQ(d["victory"]["buttonLine"], c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ColorUnlock,
+    ::testing::Values(UnlockCase{"LightPink", 20, "en", "You unlocked a new color in Morvel Studio!"},
+                      UnlockCase{"TheMorvelGradientIsSpecial", 25, "en",
+                                 "You unlocked a new special color in Morvel Studio!"},
+                      UnlockCase{"NoColourAtThisLevel", 21, "en", ""},
+                      UnlockCase{"InGerman", 30, "de", "Du hast eine neue Farbe in Morvel Studio freigeschaltet!"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace morvel::e2e

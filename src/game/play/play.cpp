@@ -208,7 +208,7 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     j["panAngle"] = ctx.world.angleDeg(strip_.panBody());
     j["panPictureRotation"] = strip_.panPictureRotation();
     if (play.gameState() == GameState::Victory)
-        j["victory"] = {{"title", victory_.titleText()}, {"tagline", victory_.taglineText()}, {"photo", victory_.photoPath()}};
+        j["victory"] = {{"title", victory_.titleText()}, {"tagline", victory_.taglineText()}, {"photo", victory_.photoPath()}, {"buttonLine", victory_.buttonLine()}};
     else
         j["victory"] = nullptr;
     nlohmann::json props = nlohmann::json::object();
