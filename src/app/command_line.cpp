@@ -34,6 +34,8 @@ Runs the game in a window, or headless for tests and tools.
                                                 (segment 1 left), every segment moving at
                                                 (vx, vy) stage units a second; a held
                                                 strip is let go first
+                        <frame> wheel <n>       the mouse wheel turns n notches (positive
+                                                toward you: a list scrolls on down)
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
                         <frame> end             the run's last frame

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
                 case platform::InputEvent::TouchCancelled: g.onTouch(game::TouchPhase::Cancelled, x, y); break;
                 case platform::InputEvent::KeyDown: g.onKey(e.key, true); break;
                 case platform::InputEvent::KeyUp: g.onKey(e.key, false); break;
+                case platform::InputEvent::Wheel: g.onWheel(e.notches); break;
                 case platform::InputEvent::Quit: break;
             }
         }
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
                 case game::ScriptEvent::Kind::Fling:
                     if (!g.flingStrip({e.x, e.y}, {e.vx, e.vy})) log("script: no strip to fling at frame", frame);
                     break;
+                case game::ScriptEvent::Kind::Wheel: g.onWheel(e.notches); break;
                 case game::ScriptEvent::Kind::End: break;
                 default: after.push_back(&e); break;
             }

@@ -141,6 +141,31 @@ TEST_F(Studio, TheBackKeyLeavesTheStudioAndABrokenPictureStillPlays) {
     EXPECT_EQ(left["levelId"], idAt(1));
 }
 
+TEST_F(Studio, ALongListFollowsTheFingerAndTheWheelAndADragIsNoTap) {
+    for (int slot = 1; slot <= 12; ++slot)
+        writeDocument("studioData_" + std::to_string(slot) + ".json", "[\"Pie " + std::to_string(slot) + "\"]");
+    // A drag from row 4 up by 300 units, lifted at once: the list goes on after the lift and
+    // the lift plays no level. Then the wheel: three notches back up, then far down to the end.
+    std::string s = intoStudio() + "50 down 192 480\n";
+    for (int f = 51; f <= 56; ++f) s += std::to_string(f) + " move 192 " + std::to_string(480 - 50 * (f - 50)) + "\n";
+    s += "57 up\n" + dumpAt(58, "lifted") + dumpAt(150, "flung") + "160 wheel -3\n" + dumpAt(161, "wheeled") +
+         "170 wheel 100\n" + dumpAt(260, "end") + tap(270, {layout().W / 2, layout().H - 76 - 100}) +
+         dumpAt(280, "tapped");
+    auto d = run(s, "--frames 280");
+    ASSERT_FALSE(d.is_null()) << output;
+    const double lifted = dumped("lifted")["studioMenu"]["scroll"], flung = dumped("flung")["studioMenu"]["scroll"];
+    EXPECT_GE(lifted, 300);
+    EXPECT_GT(flung, lifted + 50);
+    EXPECT_TRUE(screenUp(dumped("flung"), "studioMenu"));  // no level was played
+    EXPECT_NEAR(dumped("wheeled")["studioMenu"]["scroll"].get<double>(), flung - 180, 1e-9);
+    // At the end of 16 rows the last one stands its height clear of the screen's bottom.
+    const double lastRowY = dumped("end")["studioMenu"]["rows"].back()["y"];
+    EXPECT_NEAR(lastRowY + 76, layout().H, 1e-6);
+    // A tap where "New Level" stands now, the row above the last, starts slot 13.
+    EXPECT_TRUE(documentExists("studioData_13.json")) << output;
+    EXPECT_EQ(d["studioMenu"]["newLevelSlot"], 14);
+}
+
 struct UnlockCase {
     const char* label;
     int position;

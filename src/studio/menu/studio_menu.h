@@ -36,8 +36,11 @@ public:
     void dump(const game::GameContext& ctx, nlohmann::json& out) const override;
 
     void setActions(MenuActions actions) { actions_ = std::move(actions); }
-    /// The mouse wheel over the list.
-    void wheel(double notches) { scroll_.wheel(notches); }
+    /// The mouse wheel scrolls the list.
+    bool wheel(game::GameContext&, double notches) override {
+        scroll_.wheel(notches);
+        return true;
+    }
     const std::vector<MenuRow>& rows() const { return rows_; }
     /// Where row i (0-based) stands on screen with the list at the top.
     double rowY(size_t i) const;
