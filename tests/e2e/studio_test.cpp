@@ -1,5 +1,6 @@
 // Morvel Studio through the real game: in from the pause menu, the list of own levels, a new
 // slot, playing an own level to a win and back, deleting, and damaged files.
+#include "maker_server.h"
 #include "menu_run.h"
 
 namespace morvel::e2e {
@@ -10,11 +11,11 @@ const char* kFlatLevel = R"(["Flat-cake", [[-400,-60,400,-60,400,60,-400,60]], 2
 
 class Studio : public PauseMenu {
 protected:
-    /// The pause menu opened at frame 30 and its studio button tapped at frame 40.
-    std::string intoStudio() {
-        const MenuLayout m = layout();
+    /// The pause menu opened at frame `at` and its studio button tapped ten frames later.
+    std::string intoStudio(const std::string& device = "desktop", int at = 30) {
+        const MenuLayout m = layout(device);
         const double bandY = std::max(0.66 * m.H, m.H / 2 + 100);
-        return kDismiss + tap(30, m.info()) + tap(40, {m.W / 2, 0.47 * bandY + 0.53 * m.H});
+        return kDismiss + tap(at, m.info()) + tap(at + 10, {m.W / 2, 0.47 * bandY + 0.53 * m.H});
     }
     /// Row i of the studio menu (0: the level of the day) with the list at its top.
     Point row(int i, double dx = 0) { return {layout().W / 2 + dx, 80.0 + 100 * (i + 1)}; }
@@ -164,6 +165,41 @@ TEST_F(Studio, ALongListFollowsTheFingerAndTheWheelAndADragIsNoTap) {
     // A tap where "New Level" stands now, the row above the last, starts slot 13.
     EXPECT_TRUE(documentExists("studioData_13.json")) << output;
     EXPECT_EQ(d["studioMenu"]["newLevelSlot"], 14);
+}
+
+TEST_F(Studio, TheStudioMusicPlaysOnlyWhileTheMenuIsOpenAndSoundIsOn) {
+    const std::string s = "1 dump " + (root / "start.json").string() + "\n" + intoStudio() + dumpAt(60, "open") +
+                          tap(70, {30, 40}) + dumpAt(120, "left");
+    for (bool sound : {true, false}) {
+        writeDocument("soundOn.json", sound ? "true" : "false");
+        auto d = run(s, "--frames 120");
+        ASSERT_FALSE(d.is_null()) << output;
+        auto channel = [&](const char* dump) { return dumped(dump)["channels"]["10"]; };
+        EXPECT_EQ(channel("start")["sound"], "audio/studio.mp3");
+        EXPECT_EQ(channel("start")["paused"], true);
+        EXPECT_EQ(channel("open")["paused"], !sound) << "sound " << sound;
+        if (sound) EXPECT_EQ(channel("open")["volume"], 1.0);
+        EXPECT_EQ(channel("left")["paused"], true) << "sound " << sound;
+    }
+}
+
+TEST_F(Studio, ThePrizeDatasMessageStandsUnderTheListWhereTheDeviceShowsIt) {
+    fs::create_directories(root / "content");
+    const std::string dir = "'" + (root / "content").string() + "'";
+    ASSERT_EQ(std::system(("'" + std::string(MORVEL_MAKER) + "' prize set " + dir +
+                           " en one two three https://gift.example/en --message 'Paint us a pancake!' > /dev/null")
+                              .c_str()),
+              0);
+    MakerServer server(root / "content");
+    ASSERT_NE(server.port(), 0);
+    // Devices that keep textures small show no message line.
+    for (const auto& [device, shown] : {std::pair{"iphone", true}, std::pair{"desktop", false}}) {
+        auto d = run(intoStudio(device, 150) + "200 end\n", std::string("--server ") + server.url() + " --device " + device);
+        ASSERT_TRUE(d.is_object()) << output;
+        ASSERT_TRUE(screenUp(d, "studioMenu")) << device << output;
+        EXPECT_EQ(d["studioMenu"]["message"], "Paint us a pancake!") << device;
+        EXPECT_EQ(d["studioMenu"]["messageShown"], shown) << device;
+    }
 }
 
 struct UnlockCase {

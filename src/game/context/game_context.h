@@ -139,6 +139,9 @@ struct GameContext {
     /// Opens the studio's menu (the tap on an own level's victory); the studio sets it, a game
     /// without the studio leaves it empty.
     std::function<void()> openStudioMenu;
+    /// The line under the studio's list: the prize data's message in the player's language
+    /// (`writeMessage`), empty at start.
+    std::string studioMessage;
     /// The line under the victory's photo button when a catalogue win at this play position
     /// opens one of the studio's colours, else ""; the studio sets it.
     std::function<std::string(int position)> colorUnlockLine;

@@ -93,8 +93,8 @@ void StudioMenu::buildRows(game::GameContext& ctx) {
             list_->insert(more);
         }
     }
-    // The message line under the list is kept by the prize data; today the studio has none.
-    message_ = ctx.text("", t.systemFont, 26, 600, render::TextAlign::Center);
+    // The message line under the list: what the prize data last said to the studio.
+    message_ = ctx.text(ctx.studioMessage, t.systemFont, 26, 600, render::TextAlign::Center);
     message_->x = cx;
     message_->y = rowY(rows_.size() - 1) + 60;
     message_->alpha = 0.4;
@@ -205,7 +205,11 @@ void StudioMenu::dump(const game::GameContext& ctx, nlohmann::json& out) const {
         if (r.kind == RowKind::Level) j["slot"] = r.slot, j["title"] = r.title, j["damaged"] = r.damaged;
         rows.push_back(j);
     }
-    out["studioMenu"] = {{"rows", rows}, {"scroll", scroll_.offset()}, {"newLevelSlot", newLevelSlot(rows_)}};
+    out["studioMenu"] = {{"rows", rows},
+                         {"scroll", scroll_.offset()},
+                         {"newLevelSlot", newLevelSlot(rows_)},
+                         {"message", message_ ? message_->text : ""},
+                         {"messageShown", message_ && message_->visible}};
 }
 
 }  // namespace morvel::studio
