@@ -202,6 +202,24 @@ TEST_F(Studio, ThePrizeDatasMessageStandsUnderTheListWhereTheDeviceShowsIt) {
     }
 }
 
+TEST_F(Studio, EditLevelOpensTheSlotWithoutWritingOverItAndAHandDrawnNameStandsForTheName) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    writeDocument("studioData_2.json", R"(["Cherry"])");
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/studio_newlevel.png", documents() / "name_1.png");
+    writeDocument("name_2.png", "not a picture");
+    const std::string s = intoStudio() + dumpAt(50, "menu") + tap(60, row(2, 130)) + "65 alert 1\n" + dumpAt(80, "edited");
+    auto d = run(s, "--frames 80");
+    ASSERT_FALSE(d.is_null()) << output;
+    const auto rows = dumped("menu")["studioMenu"]["rows"];
+    EXPECT_EQ(rows[2]["stencil"], true);
+    EXPECT_EQ(rows[3]["stencil"], false);
+    EXPECT_NE(output.find("the name picture name_2.png cannot be read"), std::string::npos) << output;
+    // Until the editor paints, "Edit level" opens the slot and comes back to the list.
+    EXPECT_NE(output.find("_buildEditor 1"), std::string::npos) << output;
+    EXPECT_EQ(fileBytes("studioData_1.json"), kFlatLevel);
+    EXPECT_TRUE(screenUp(dumped("edited"), "studioMenu"));
+}
+
 struct UnlockCase {
     const char* label;
     int position;

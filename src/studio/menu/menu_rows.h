@@ -17,6 +17,7 @@ struct MenuRow {
     std::string title;      ///< the name on one line, whole (the dialogs' title)
     std::string shown;      ///< the name as the row shows it
     bool damaged = false;   ///< its file cannot be read: it can only be deleted
+    bool stencil = false;   ///< its hand-drawn name picture stands for the name
 };
 
 /// The own levels in ascending slots: every slot 1 … 100 with a file, damaged ones included

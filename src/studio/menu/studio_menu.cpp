@@ -56,7 +56,7 @@ void StudioMenu::buildRows(game::GameContext& ctx) {
     const bool small = smallTextureMode(ctx.device);
     const double cx = ctx.W() / 2;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const MenuRow& row = rows_[i];
+        const MenuRow row = rows_[i];
         const double y = rowY(i);
         auto box = std::make_shared<scene::RectNode>(kRowW, kRowH, colors::white);
         box->cornerRadius = 14;
@@ -82,6 +82,23 @@ void StudioMenu::buildRows(game::GameContext& ctx) {
         label->tint = text;
         label->visible = !hidden;
         list_->insert(label);
+        // The hand-drawn name stands for the written one when it can be read.
+        const std::string stencil = "name_" + std::to_string(row.slot) + ".png";
+        if (row.kind == RowKind::Level && !row.damaged && ctx.storage.exists(stencil)) {
+            const std::string path = ctx.storage.documentsPath(stencil);
+            if (ctx.assets.loadImage(path)) {
+                auto name = ctx.picture(path, 250, 75);
+                name->xScale = name->yScale = 0.75;
+                name->x = cx;
+                name->y = y;
+                name->tint = colors::black;
+                list_->insert(name);
+                label->visible = false;
+                rows_[i].stencil = true;
+            } else {
+                log("studio: the name picture " + stencil + " cannot be read; the written name shows");
+            }
+        }
         if (row.kind == RowKind::Level) {
             auto more = std::make_shared<scene::SpriteNode>(ctx.sheet(kSheet, 640, 640, 64, 64, 100), kMoreFrame);
             more->setWidth(64 * 0.7);
@@ -202,7 +219,12 @@ void StudioMenu::dump(const game::GameContext& ctx, nlohmann::json& out) const {
     for (size_t i = 0; i < rows_.size(); ++i) {
         const MenuRow& r = rows_[i];
         nlohmann::json j = {{"kind", rowKindName(r.kind)}, {"text", r.shown}, {"y", rowY(i) - scroll_.offset()}};
-        if (r.kind == RowKind::Level) j["slot"] = r.slot, j["title"] = r.title, j["damaged"] = r.damaged;
+        if (r.kind == RowKind::Level) {
+            j["slot"] = r.slot;
+            j["title"] = r.title;
+            j["damaged"] = r.damaged;
+            j["stencil"] = r.stencil;
+        }
         rows.push_back(j);
     }
     out["studioMenu"] = {{"rows", rows},
