@@ -15,7 +15,7 @@ public:
     explicit SavingStandIn(Studio& studio) : studio_(studio) {}
     void buildEditor(game::GameContext& ctx, int slot) override {
         ctx.play.atEditorLevel = slot;
-        if (!readSlot(ctx.storage, slot)) {
+        if (!ctx.storage.exists(slotFileName(slot))) {
             LevelUpdate first;
             first.name = ctx.texts.studioText(3, 1) + std::to_string(slot);
             saveJson(ctx.storage, slot, first);
@@ -51,6 +51,7 @@ void Studio::startUp() {
         a.play(music_, game::kStudioMusicChannel, -1);
         a.pause(game::kStudioMusicChannel);
     }
+    menu_.setMorcoins(readMorcoins(ctx_.storage));
     game_.pauseMenu().setStudioEntrance(this);
     ctx_.openStudioMenu = [this] { buildMenu(); };
     ctx_.colorUnlockLine = [this](int position) -> std::string {

@@ -220,6 +220,25 @@ TEST_F(Studio, EditLevelOpensTheSlotWithoutWritingOverItAndAHandDrawnNameStandsF
     EXPECT_TRUE(screenUp(dumped("edited"), "studioMenu"));
 }
 
+TEST_F(Studio, TheShopsRowCountsTheMorcoinsAndABrokenCountIsNone) {
+    struct Case {
+        const char* file;  ///< "cBin.json" ("" none)
+        const char* shown;
+        bool logged;
+    };
+    for (const Case& c : {Case{"", "0 Rararevi", false}, Case{"12", "12 Rararevi", false},
+                          Case{"\"lots\"", "0 Rararevi", true}, Case{"-3", "0 Rararevi", true},
+                          Case{"2.5", "0 Rararevi", true}, Case{"[1,", "0 Rararevi", true}}) {
+        fs::remove(documents() / "cBin.json");
+        if (*c.file) writeDocument("cBin.json", c.file);
+        auto d = run(intoStudio() + "60 end\n");
+        ASSERT_TRUE(d.is_object()) << output;
+        EXPECT_EQ(d["studioMenu"]["rows"][1]["sub"], c.shown) << c.file;
+        EXPECT_EQ(output.find("cBin.json holds no count") != std::string::npos, c.logged) << c.file;
+        if (*c.file) EXPECT_EQ(fileBytes("cBin.json"), c.file);
+    }
+}
+
 struct UnlockCase {
     const char* label;
     int position;

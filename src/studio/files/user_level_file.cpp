@@ -1,6 +1,7 @@
 #include "studio/files/user_level_file.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "base/log.h"
 #include "studio/files/level_name_rule.h"
@@ -140,6 +141,16 @@ void deleteLevel(const platform::Storage& storage, int slot) {
     for (const auto& name : slotPictureNames(slot))
         if (storage.exists(name)) storage.remove(name);
     if (storage.exists(slotFileName(slot))) storage.remove(slotFileName(slot));
+}
+
+int readMorcoins(const platform::Storage& storage) {
+    constexpr const char* kFile = "cBin.json";
+    if (!storage.exists(kFile)) return 0;
+    auto v = storage.readJson(kFile);
+    if (v && v->is_number_integer() && v->get<int64_t>() >= 0 && v->get<int64_t>() <= INT32_MAX)
+        return static_cast<int>(v->get<int64_t>());
+    log("studio: the Morcoin count " + std::string(kFile) + " holds no count; the studio counts 0");
+    return 0;
 }
 
 game::LevelRecord userLevelRecord(const UserLevelFile& f) {

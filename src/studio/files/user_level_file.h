@@ -63,6 +63,10 @@ std::optional<UserLevelFile> saveJson(const platform::Storage& storage, int slot
 /// Removes the slot's pictures and its file; missing ones are passed over.
 void deleteLevel(const platform::Storage& storage, int slot);
 
+/// The Morcoin count ("cBin.json"): 0 when absent; a file that holds no whole count from 0
+/// up is logged and counts 0, and is left as it is.
+int readMorcoins(const platform::Storage& storage);
+
 /// The level record the play scene loads for a slot file: the name line, "image" (behind
 /// unless in front), "shape20", "friction" and "eyes".
 game::LevelRecord userLevelRecord(const UserLevelFile& file);

@@ -35,11 +35,11 @@ std::vector<MenuRow> ownLevelRows(const platform::Storage& storage, const std::s
 std::vector<MenuRow> menuRows(std::vector<MenuRow> own, const std::string& daily, const std::string& shop,
                               const std::string& newLevel, const std::string& import) {
     std::vector<MenuRow> rows;
-    rows.push_back({RowKind::Daily, 0, daily, daily, false});
-    rows.push_back({RowKind::Shop, 0, shop, shop, false});
+    rows.push_back({RowKind::Daily, 0, daily, daily});
+    rows.push_back({RowKind::Shop, 0, shop, shop});
     for (auto& r : own) rows.push_back(std::move(r));
-    rows.push_back({RowKind::New, 0, newLevel, newLevel, false});
-    rows.push_back({RowKind::Import, 0, import, import, false});
+    rows.push_back({RowKind::New, 0, newLevel, newLevel});
+    rows.push_back({RowKind::Import, 0, import, import});
     return rows;
 }
 

@@ -18,6 +18,7 @@ struct MenuRow {
     std::string shown;      ///< the name as the row shows it
     bool damaged = false;   ///< its file cannot be read: it can only be deleted
     bool stencil = false;   ///< its hand-drawn name picture stands for the name
+    std::string sub;        ///< the smaller line under the name (the shop's Morcoins)
 };
 
 /// The own levels in ascending slots: every slot 1 … 100 with a file, damaged ones included

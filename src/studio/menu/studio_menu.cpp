@@ -99,6 +99,23 @@ void StudioMenu::buildRows(game::GameContext& ctx) {
                 log("studio: the name picture " + stencil + " cannot be read; the written name shows");
             }
         }
+        // Under the shop its Morcoins; over the level of the day the "new" badge until today's
+        // level is finished (which the daily levels will tell).
+        if (row.kind == RowKind::Shop) {
+            auto coins = ctx.text(std::to_string(morcoins_) + " " + t.studioText(17, 7), t.systemBoldFont, 26, 0,
+                                  render::TextAlign::Center);
+            coins->x = cx;
+            coins->y = y + 20;
+            coins->tint = colors::white;
+            list_->insert(coins);
+            rows_[i].sub = coins->text;
+        }
+        if (row.kind == RowKind::Daily) {
+            auto badge = ctx.picture("tex/new_icon.png", 90, 90);
+            badge->x = cx;
+            badge->y = y - 15;
+            list_->insertBelow(badge, label);
+        }
         if (row.kind == RowKind::Level) {
             auto more = std::make_shared<scene::SpriteNode>(ctx.sheet(kSheet, 640, 640, 64, 64, 100), kMoreFrame);
             more->setWidth(64 * 0.7);
@@ -219,6 +236,7 @@ void StudioMenu::dump(const game::GameContext& ctx, nlohmann::json& out) const {
     for (size_t i = 0; i < rows_.size(); ++i) {
         const MenuRow& r = rows_[i];
         nlohmann::json j = {{"kind", rowKindName(r.kind)}, {"text", r.shown}, {"y", rowY(i) - scroll_.offset()}};
+        if (!r.sub.empty()) j["sub"] = r.sub;
         if (r.kind == RowKind::Level) {
             j["slot"] = r.slot;
             j["title"] = r.title;

@@ -36,6 +36,8 @@ public:
     void dump(const game::GameContext& ctx, nlohmann::json& out) const override;
 
     void setActions(MenuActions actions) { actions_ = std::move(actions); }
+    /// The Morcoins the shop's row shows.
+    void setMorcoins(int coins) { morcoins_ = coins; }
     /// The mouse wheel scrolls the list.
     bool wheel(game::GameContext&, double notches) override {
         scroll_.wheel(notches);
@@ -60,6 +62,7 @@ private:
     std::shared_ptr<scene::SpriteNode> back_;
     scene::TextNodePtr message_;
     double logoY_ = 0;
+    int morcoins_ = 0;
     bool backPressed_ = false;
 };
 
