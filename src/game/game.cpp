@@ -211,8 +211,12 @@ void Game::onKey(const std::string& name, bool down) {
     }
     if (down && isBackKey(name)) {
         // The studio's editor and level menu stand above the pause menu and play, so the
-        // key is theirs while they are up.
-        if (!screens_.backKey(ctx)) log("_backKey", "left to the platform");
+        // key is theirs while they are up; a test run of the editor's level ignores it.
+        const PlayState& p = ctx.play;
+        if (p.editorIsActive && !p.editorIsOpen && !p.userLevelMenuIsOpen)
+            log("_backKey", "ignored while the editor's level is tested");
+        else if (!screens_.backKey(ctx))
+            log("_backKey", "left to the platform");
     } else if (!down && name == "space" && ctx.simulator && !ctx.play.editorIsOpen) {
         // Only the desktop simulator wins a level by releasing space.
         GameState s = ctx.play.gameState();

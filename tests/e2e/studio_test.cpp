@@ -239,6 +239,21 @@ TEST_F(Studio, TheShopsRowCountsTheMorcoinsAndABrokenCountIsNone) {
     }
 }
 
+TEST_F(Studio, TheMenuSpeaksEveryLanguage) {
+    for (const char* lang : {"en", "de", "fr", "es", "ru", "zh", "ja", "ko"}) {
+        std::ifstream in(fs::path(MORVEL_SOURCE_DIR) / "data/texts" / (std::string(lang) + ".json"));
+        const auto texts = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(texts.is_object()) << lang;
+        const auto& rows = texts["studioTexts"][7];
+        auto d = run(intoStudio() + "60 end\n", std::string("--lang ") + lang);
+        ASSERT_TRUE(d.is_object()) << output;
+        std::vector<std::string> shown;
+        for (const auto& r : d["studioMenu"]["rows"]) shown.push_back(r["text"]);
+        EXPECT_EQ(shown, (std::vector<std::string>{rows[0], rows[3], rows[1], rows[2]})) << lang;
+        EXPECT_NE(shown[0], "") << lang;
+    }
+}
+
 struct UnlockCase {
     const char* label;
     int position;
