@@ -35,20 +35,24 @@ nlohmann::json UserLevelFile::toJson() const {
 }
 
 std::optional<UserLevelFile> parseUserLevelFile(const nlohmann::json& v, std::string& why) {
-    if (!v.is_array()) return why = "not a list", std::nullopt;
+    auto damaged = [&why](std::string reason) -> std::optional<UserLevelFile> {
+        why = std::move(reason);
+        return std::nullopt;
+    };
+    if (!v.is_array()) return damaged("not a list");
     // A file may end early (older files have no foreground flag); what it holds must fit.
-    if (v.empty() || v.size() > 9) return why = "holds " + std::to_string(v.size()) + " elements, not 9", std::nullopt;
+    if (v.empty() || v.size() > 9) return damaged("holds " + std::to_string(v.size()) + " elements, not 9");
     UserLevelFile f;
-    if (!v[0].is_string()) return why = "the name is no text", std::nullopt;
+    if (!v[0].is_string()) return damaged("the name is no text");
     f.name = v[0].get<std::string>();
     if (v.size() > 1) {
         const auto& shape = v[1];
-        if (!shape.is_array() || shape.size() > kOutlines) return why = "the shape is not a list of up to 20 outlines", std::nullopt;
+        if (!shape.is_array() || shape.size() > kOutlines) return damaged("the shape is not a list of up to 20 outlines");
         for (const auto& outline : shape) {
             if (!outline.is_array() || outline.size() < 6 || outline.size() % 2 != 0)
-                return why = "an outline is not a polygon of three or more points", std::nullopt;
+                return damaged("an outline is not a polygon of three or more points");
             for (const auto& n : outline)
-                if (!sane(n, kLargestCoordinate)) return why = "an outline holds a number out of range", std::nullopt;
+                if (!sane(n, kLargestCoordinate)) return damaged("an outline holds a number out of range");
         }
         f.shape = shape;
     }
@@ -68,15 +72,15 @@ std::optional<UserLevelFile> parseUserLevelFile(const nlohmann::json& v, std::st
         if (v.size() <= n.at) continue;
         const auto& e = v[n.at];
         if (!e.is_number() || e.get<double>() < n.low || e.get<double>() > n.high)
-            return why = std::string("the ") + n.what + " is no number in range", std::nullopt;
+            return damaged(std::string("the ") + n.what + " is no number in range");
         *n.into = e.get<double>();
     }
     if (v.size() > 7) {
-        if (!v[7].is_boolean()) return why = "the played flag is no true or false", std::nullopt;
+        if (!v[7].is_boolean()) return damaged("the played flag is no true or false");
         f.played = v[7].get<bool>();
     }
     if (v.size() > 8) {
-        if (!v[8].is_boolean()) return why = "the foreground flag is no true or false", std::nullopt;
+        if (!v[8].is_boolean()) return damaged("the foreground flag is no true or false");
         f.inForeground = v[8].get<bool>();
     }
     return f;
