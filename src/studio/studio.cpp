@@ -13,8 +13,13 @@ namespace {
 class SavingStandIn : public LevelEditor {
 public:
     explicit SavingStandIn(Studio& studio) : studio_(studio) {}
-    void buildEditor(game::GameContext& ctx, int slot) override {
+    void buildEditor(game::GameContext& ctx, int slot, bool played) override {
         ctx.play.atEditorLevel = slot;
+        if (played) {
+            LevelUpdate update;
+            update.isPlayed = true;
+            saveJson(ctx.storage, slot, update);
+        }
         if (!ctx.storage.exists(slotFileName(slot))) {
             LevelUpdate first;
             first.name = ctx.texts.studioText(3, 1) + std::to_string(slot);
@@ -41,6 +46,7 @@ Studio::~Studio() {
     game_.pauseMenu().setStudioEntrance(nullptr);
     ctx_.openStudioMenu = nullptr;
     ctx_.colorUnlockLine = nullptr;
+    ctx_.afterTestRunWin = nullptr;
 }
 
 void Studio::startUp() {
@@ -54,6 +60,10 @@ void Studio::startUp() {
     menu_.setMorcoins(readMorcoins(ctx_.storage));
     game_.pauseMenu().setStudioEntrance(this);
     ctx_.openStudioMenu = [this] { buildMenu(); };
+    ctx_.afterTestRunWin = [this] {
+        log("studio: the test run is won");
+        editor_->buildEditor(ctx_, ctx_.play.atEditorLevel, true);
+    };
     ctx_.colorUnlockLine = [this](int position) -> std::string {
         const EditorColor* c = colorUnlockedAt(position);
         return c ? ctx_.texts.userLevelText(c->special ? 8 : 2) : "";
@@ -62,7 +72,7 @@ void Studio::startUp() {
 
 void Studio::backToStudio(game::GameContext& ctx) {
     if (ctx.play.editorIsActive)
-        editor_->buildEditor(ctx, ctx.play.atEditorLevel);
+        editor_->buildEditor(ctx, ctx.play.atEditorLevel, false);
     else
         buildMenu();
 }
@@ -135,7 +145,14 @@ void Studio::playLevel(int slot) {
 
 void Studio::editLevel(int slot) {
     destroyMenu();
-    editor_->buildEditor(ctx_, slot);
+    editor_->buildEditor(ctx_, slot, false);
+}
+
+void Studio::testRun(int slot) {
+    ctx_.play.editorIsActive = true;
+    ctx_.play.editorIsOpen = false;
+    prepareEditorLevel(slot);
+    game_.loadHack();
 }
 
 void Studio::deleteSlot(int slot) {

@@ -13,8 +13,9 @@ namespace morvel::studio {
 class LevelEditor {
 public:
     virtual ~LevelEditor() = default;
-    /// Opens the editor on the slot (a new slot gets its first save at once).
-    virtual void buildEditor(game::GameContext& ctx, int slot) = 0;
+    /// Opens the editor on the slot (a new slot gets its first save at once); `played` after
+    /// a won test run, which the editor saves as the played flag.
+    virtual void buildEditor(game::GameContext& ctx, int slot, bool played) = 0;
 };
 
 /// Morvel Studio: the player's own levels in their slots, the studio's menu and the way in
@@ -44,6 +45,9 @@ public:
     void playLevel(int slot);
     /// Opens the editor on a slot.
     void editLevel(int slot);
+    /// The editor's test run: the slot, saved, is played with the editor closed; a win, or
+    /// "Back to Morvel Studio", reopens the editor.
+    void testRun(int slot);
     /// Deletes a slot and shows the menu anew.
     void deleteSlot(int slot);
     /// Puts another editor in place of the stand-in (the studio keeps owning neither).

@@ -57,7 +57,10 @@ void Play::declareVictory(GameContext& ctx) {
 }
 
 void Play::win(GameContext& ctx) {
-    if (!victory_.recordWin(ctx)) return;
+    if (!victory_.recordWin(ctx)) {
+        if (ctx.play.editorIsActive && ctx.afterTestRunWin) ctx.afterTestRunWin();
+        return;
+    }
     sounds_->victory(ctx);
     for (auto& prop : level_.props) prop->beforePhotograph(ctx);
     victory_.photograph(ctx, strip_, level_, card_);
