@@ -155,6 +155,17 @@ void Studio::testRun(int slot) {
     game_.loadHack();
 }
 
+void Studio::setBusyOverlay(bool on, bool withCaption) {
+    if (!on) {
+        game_.screens().hide(ctx_, busy_);
+        return;
+    }
+    if (game_.screens().isUp(busy_)) return;
+    // Shown after the menu, it stands above it within the studio's layer.
+    game_.screens().show(ctx_, busy_);
+    busy_.build(ctx_, withCaption);
+}
+
 void Studio::deleteSlot(int slot) {
     deleteLevel(ctx_.storage, slot);
     ctx_.timers.after(100, [this] {

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/menus/pause_menu.h"
 #include "studio/files/user_level_file.h"
+#include "studio/menu/busy_overlay.h"
 #include "studio/menu/studio_menu.h"
 
 namespace morvel::studio {
@@ -50,6 +51,9 @@ public:
     void testRun(int slot);
     /// Deletes a slot and shows the menu anew.
     void deleteSlot(int slot);
+    /// The busy cover over the studio while it saves or downloads (a second call while it is
+    /// on leaves one cover); `withCaption` shows "Loading..." in the player's language.
+    void setBusyOverlay(bool on, bool withCaption = true);
     /// Puts another editor in place of the stand-in (the studio keeps owning neither).
     void setEditor(LevelEditor* editor) { editor_ = editor; }
 
@@ -59,6 +63,7 @@ private:
     game::Game& game_;
     game::GameContext& ctx_;
     StudioMenu menu_;
+    BusyOverlay busy_;
     std::unique_ptr<LevelEditor> standIn_;
     LevelEditor* editor_ = nullptr;
     int music_ = 0;

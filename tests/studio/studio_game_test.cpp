@@ -1,8 +1,9 @@
-// The editor's test run in one game: the slot is played with the editor closed, and its
-// endings reopen the editor on the slot.
+// The studio in one game: the editor's test run (the slot played with the editor closed,
+// its endings reopening the editor) and the busy cover.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ struct RecordingEditor : LevelEditor {
     void buildEditor(game::GameContext&, int slot, bool played) override { openings.push_back({slot, played}); }
 };
 
-class TestRun : public ::testing::Test {
+class StudioGame : public ::testing::Test {
 protected:
     void SetUp() override {
         logging::setQuiet(true);
@@ -62,7 +63,7 @@ protected:
     std::unique_ptr<Studio> studio;
 };
 
-TEST_F(TestRun, AWonTestRunReopensTheEditorMarkedPlayedWithoutPhotographOrProgress) {
+TEST_F(StudioGame, AWonTestRunReopensTheEditorMarkedPlayedWithoutPhotographOrProgress) {
     RecordingEditor editor;
     studio->setEditor(&editor);
     const int frontier = game->context().saved.progress.lastLevelAbs;
@@ -78,7 +79,7 @@ TEST_F(TestRun, AWonTestRunReopensTheEditorMarkedPlayedWithoutPhotographOrProgre
     for (const auto& s : game->stateDump()["screens"]) EXPECT_NE(s, "victory");
 }
 
-TEST_F(TestRun, TheStandInSavesThePlayedFlagAndTheBackKeyIsIgnoredDuringTheRun) {
+TEST_F(StudioGame, TheStandInSavesThePlayedFlagAndTheBackKeyIsIgnoredDuringTheRun) {
     studio->testRun(1);
     frames(10);
     game->onKey("escape", true);
@@ -96,7 +97,7 @@ TEST_F(TestRun, TheStandInSavesThePlayedFlagAndTheBackKeyIsIgnoredDuringTheRun) 
     EXPECT_TRUE(game->screens().isUp(studio->menu()));
 }
 
-TEST_F(TestRun, BackToTheStudioFromThePauseMenuReopensTheEditorUnplayed) {
+TEST_F(StudioGame, BackToTheStudioFromThePauseMenuReopensTheEditorUnplayed) {
     RecordingEditor editor;
     studio->setEditor(&editor);
     studio->testRun(1);
@@ -107,6 +108,32 @@ TEST_F(TestRun, BackToTheStudioFromThePauseMenuReopensTheEditorUnplayed) {
     studio->backToStudio(game->context());
     EXPECT_EQ(editor.openings.size(), 1u);
     EXPECT_TRUE(game->screens().isUp(studio->menu()));
+}
+
+TEST_F(StudioGame, TheBusyCoverTakesEveryTouchOnceOverTheMenu) {
+    studio->buildMenu();
+    studio->setBusyOverlay(true);
+    studio->setBusyOverlay(true, false);
+    auto d = game->stateDump();
+    std::vector<std::string> screens;
+    for (const auto& s : d["screens"]) screens.push_back(s);
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), "busyOverlay"), 1);
+    EXPECT_EQ(screens.back(), "alerts");
+    EXPECT_EQ(screens[screens.size() - 2], "busyOverlay") << "above the menu";
+    EXPECT_EQ(d["busyOverlay"]["caption"], "Loading...");
+    // A tap on "New Level" under the cover reaches no row.
+    // Rows: the level of the day, the shop, slot 1, "New Level".
+    const double newLevelY = studio->menu().rowY(3);
+    game->onTouch(game::TouchPhase::Began, 192, newLevelY);
+    game->onTouch(game::TouchPhase::Ended, 192, newLevelY);
+    frames(2);
+    EXPECT_FALSE(game->context().storage.exists("studioData_2.json"));
+    studio->setBusyOverlay(false);
+    EXPECT_FALSE(game->stateDump().contains("busyOverlay"));
+    game->onTouch(game::TouchPhase::Began, 192, newLevelY);
+    game->onTouch(game::TouchPhase::Ended, 192, newLevelY);
+    frames(2);
+    EXPECT_TRUE(game->context().storage.exists("studioData_2.json"));
 }
 
 }  // namespace
