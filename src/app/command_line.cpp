@@ -38,6 +38,8 @@ Runs the game in a window, or headless for tests and tools.
                                 shop wear <name> | shop remove <name>
                                                 what the shop does: a strip variant, a
                                                 skin tone, an accessory on or off
+                        <frame> wheel <n>       the mouse wheel turns n notches (positive
+                                                toward you: a list scrolls on down)
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
                         <frame> end             the run's last frame

@@ -17,6 +17,7 @@
 #include "render/gles/gles_renderer.h"
 #include "render/image.h"
 #include "render/null/null_renderer.h"
+#include "studio/studio.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
     if (!g.startUp()) return noCatalogue();
     // Start-up has logged why; a window shows it in an alert first.
     if (g.dataFolderTaken() && cl.headless) return 3;
+    // The studio comes up after the game it stands on; the pause menu's studio button opens it.
+    studio::Studio studio(g);
+    if (!g.dataFolderTaken()) studio.startUp();
 
     int lastFrame = cl.frames > 0 ? cl.frames : (cl.headless ? std::max(1, script.lastFrame()) : 0);
     size_t next = 0;
@@ -188,6 +192,7 @@ int main(int argc, char** argv) {
                 case platform::InputEvent::TouchCancelled: g.onTouch(game::TouchPhase::Cancelled, x, y); break;
                 case platform::InputEvent::KeyDown: g.onKey(e.key, true); break;
                 case platform::InputEvent::KeyUp: g.onKey(e.key, false); break;
+                case platform::InputEvent::Wheel: g.onWheel(e.notches); break;
                 case platform::InputEvent::Quit: break;
             }
         }
@@ -213,6 +218,7 @@ int main(int argc, char** argv) {
                     else if (e.text == "skin") g.changeSkinColor(e.number);
                     else g.showAccessoire(e.value, e.text == "wear");
                     break;
+                case game::ScriptEvent::Kind::Wheel: g.onWheel(e.notches); break;
                 case game::ScriptEvent::Kind::End: break;
                 default: after.push_back(&e); break;
             }

@@ -182,6 +182,7 @@ void Game::eachFrame() {
     }
     // Ten sub-steps a frame keep the strip's light hinges within their limits; the frame's
     // contacts arrive folded, once per pair, for handleContacts.
+    if (ctx.play.physicsPaused) return;
     ctx.world.step(1 / 60.0, kVelocityIterations, kPositionIterations, kPhysicsSubSteps);
     play_.handleContacts(ctx);
 }
@@ -216,9 +217,13 @@ void Game::onKey(const std::string& name, bool down) {
         return;
     }
     if (down && isBackKey(name)) {
-        // The studio's editor and level menu keep the key for themselves.
-        const bool studioOwnsIt = ctx.play.editorIsActive || ctx.play.userLevelMenuIsOpen;
-        if (studioOwnsIt || !screens_.backKey(ctx)) log("_backKey", "left to the platform");
+        // The studio's editor and level menu stand above the pause menu and play, so the
+        // key is theirs while they are up; a test run of the editor's level ignores it.
+        const PlayState& p = ctx.play;
+        if (p.editorIsActive && !p.editorIsOpen && !p.userLevelMenuIsOpen)
+            log("_backKey", "ignored while the editor's level is tested");
+        else if (!screens_.backKey(ctx))
+            log("_backKey", "left to the platform");
     } else if (!down && name == "space" && ctx.simulator && !ctx.play.editorIsOpen) {
         // Only the desktop simulator wins a level by releasing space.
         GameState s = ctx.play.gameState();

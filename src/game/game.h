@@ -47,6 +47,8 @@ public:
     void frame();
     /// Screen-wide touch handler, content units.
     void onTouch(TouchPhase phase, double x, double y);
+    /// The mouse wheel, in notches (positive toward the user).
+    void onWheel(double notches) { screens_.wheel(*ctx_, notches); }
     /// Keys by lower-case name ("escape", "b", "space").
     void onKey(const std::string& name, bool down);
     /// A script's fling: the strip lies flat at a stage point with a velocity (units/s);
@@ -56,6 +58,8 @@ public:
     void draw(render::Renderer& renderer, int pixelW, int pixelH);
     /// Loads the level at play.currentLevelIndex and shows its title card.
     void loadHack();
+    /// A new strip in the hand (the studio's menu hands one out as it opens and closes).
+    void newMorvel() { play_.newMorvel(*ctx_); }
     /// The buzzer level's reset: progress forgotten for this run, the first level again.
     void fakeReset();
 

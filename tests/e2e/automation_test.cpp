@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScriptLine{"FlingWithoutAVelocity", "5 fling 100 200", "\"fling\" is missing a value"},
                       BadScriptLine{"FlingWithAWordForASpeed", "5 fling 100 200 fast 0",
                                     "\"fling\" needs a place and a velocity"},
-                      BadScriptLine{"FlingWithAFifthNumber", "5 fling 100 200 0 0 9", "unexpected \"9\" after \"fling\""}),
+                      BadScriptLine{"FlingWithAFifthNumber", "5 fling 100 200 0 0 9", "unexpected \"9\" after \"fling\""},
+                      BadScriptLine{"WheelWithoutNotches", "5 wheel", "\"wheel\" is missing a value"},
+                      BadScriptLine{"WheelWithAWord", "5 wheel down", "\"wheel\" needs a number of notches"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 /// A script's first line names the device it was made on; the command line may name another.

@@ -41,6 +41,7 @@ bool eventKind(const std::string& verb, ScriptEvent::Kind& kind, Arity& arity) {
         {"down", K::Down, {2, 2}},       {"move", K::Move, {2, 2}}, {"up", K::Up, {0, 2}},
         {"key", K::Key, {1, 1}},         {"alert", K::Alert, {1, 1}}, {"fling", K::Fling, {4, 4}},
         {"shop", K::Shop, {2, 2}},
+        {"wheel", K::Wheel, {1, 1}},
         {"screenshot", K::Screenshot, {1, 1}}, {"dump", K::Dump, {1, 1}}, {"end", K::End, {0, 0}},
     };
     for (const auto& k : kinds)
@@ -125,6 +126,9 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
                 if (w[2] == "skin" && !wholeNumber(w[3], e.number)) return fail("\"shop skin\" needs a tone number");
                 e.text = w[2];
                 e.value = w[3];
+                break;
+            case ScriptEvent::Kind::Wheel:
+                if (!wholeNumber(w[2], e.notches)) return fail("\"wheel\" needs a number of notches");
                 break;
             case ScriptEvent::Kind::Key:
             case ScriptEvent::Kind::Screenshot:

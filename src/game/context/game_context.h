@@ -142,6 +142,18 @@ struct GameContext {
     bool goldIcon = false;
     /// Runs after every leaderboard upload (the prize's recount); set by the game.
     std::function<void()> afterScoreUpload;
+    /// Opens the studio's menu (the tap on an own level's victory); the studio sets it, a game
+    /// without the studio leaves it empty.
+    std::function<void()> openStudioMenu;
+    /// The line under the studio's list: the prize data's message in the player's language
+    /// (`writeMessage`), empty at start.
+    std::string studioMessage;
+    /// A test run of the editor's level was won: no photograph, no progress; the studio
+    /// reopens its editor on the level, marked as played. The studio sets it.
+    std::function<void()> afterTestRunWin;
+    /// The line under the victory's photo button when a catalogue win at this play position
+    /// opens one of the studio's colours, else ""; the studio sets it.
+    std::function<std::string(int position)> colorUnlockLine;
     /// Runs at the bill's victory, after its finished flag (the achievement check); set by the game.
     std::function<void()> afterBillVictory;
 

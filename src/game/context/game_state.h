@@ -76,6 +76,8 @@ struct PlayState {
     int atEditorLevel = 0;
     std::optional<LevelRecord> actualUserLevelData;
     std::string currentUserLevelAuthor;
+    /// The studio's menu stands over the level: the physics does not step.
+    bool physicsPaused = false;
 
 private:
     GameState gameState_ = GameState::None;

@@ -35,6 +35,8 @@ public:
     virtual bool modal(const GameContext& ctx) const { return false; }
     /// A touch in content units.
     virtual void touch(GameContext& ctx, TouchPhase phase, double x, double y) {}
+    /// The mouse wheel (notches, positive toward the user); true when this screen took it.
+    virtual bool wheel(GameContext& ctx, double notches) { return false; }
     /// The back key (Escape, "b" or a phone's back key); true when this screen took it.
     virtual bool backKey(GameContext& ctx) { return false; }
     /// Its part of the state dump.

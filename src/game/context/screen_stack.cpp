@@ -45,6 +45,13 @@ void ScreenStack::frame(GameContext& ctx, FramePhase phase) {
     for (Screen* s : up) s->frame(ctx, phase);
 }
 
+bool ScreenStack::wheel(GameContext& ctx, double notches) {
+    const std::vector<Screen*> up = screens_;
+    for (auto it = up.rbegin(); it != up.rend(); ++it)
+        if ((*it)->wheel(ctx, notches)) return true;
+    return false;
+}
+
 bool ScreenStack::backKey(GameContext& ctx) {
     const std::vector<Screen*> up = screens_;
     for (auto it = up.rbegin(); it != up.rend(); ++it)

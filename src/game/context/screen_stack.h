@@ -23,6 +23,8 @@ public:
     void touch(GameContext& ctx, TouchPhase phase, double x, double y);
     /// One step of the per-frame update for every screen that is up, bottom to top.
     void frame(GameContext& ctx, FramePhase phase);
+    /// The mouse wheel goes down from the top until a screen takes it; false when none did.
+    bool wheel(GameContext& ctx, double notches);
     /// The back key goes down from the top until a screen takes it; false when none did.
     bool backKey(GameContext& ctx);
 

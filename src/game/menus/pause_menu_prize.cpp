@@ -36,7 +36,10 @@ void PauseMenu::takePrizeData(GameContext& ctx, const platform::HttpResponse& re
         noInternet_->visible = false;
         for (size_t i = 0; i < prizeLines_.size(); ++i) prizeLines_[i]->text = offer->lines[i];
         ctx.prizeLink = offer->link;
-        if (!offer->studioMessage.empty()) log("prize: message for the studio", offer->studioMessage);
+        if (!offer->studioMessage.empty()) {
+            log("write message", offer->studioMessage);
+            ctx.studioMessage = offer->studioMessage;
+        }
         ctx.prizeEnabled = offer->enabled;
         maybeShowWinCode(ctx);
     }

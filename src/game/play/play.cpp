@@ -57,7 +57,10 @@ void Play::declareVictory(GameContext& ctx) {
 }
 
 void Play::win(GameContext& ctx) {
-    if (!victory_.recordWin(ctx)) return;
+    if (!victory_.recordWin(ctx)) {
+        if (ctx.play.editorIsActive && ctx.afterTestRunWin) ctx.afterTestRunWin();
+        return;
+    }
     sounds_->victory(ctx);
     for (auto& prop : level_.props) prop->beforePhotograph(ctx);
     victory_.photograph(ctx, strip_, level_, card_);
@@ -210,7 +213,7 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     j["panPictureRotation"] = strip_.panPictureRotation();
     j["looks"] = strip_.dumpLooks(ctx);
     if (play.gameState() == GameState::Victory)
-        j["victory"] = {{"title", victory_.titleText()}, {"tagline", victory_.taglineText()}, {"photo", victory_.photoPath()}};
+        j["victory"] = {{"title", victory_.titleText()}, {"tagline", victory_.taglineText()}, {"photo", victory_.photoPath()}, {"buttonLine", victory_.buttonLine()}};
     else
         j["victory"] = nullptr;
     nlohmann::json props = nlohmann::json::object();

@@ -47,6 +47,8 @@ void PhotographScreen::touch(GameContext& ctx, TouchPhase phase, double x, doubl
     const bool ended = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     if (!play_.victory_.onTouch(ctx, began, moved, ended, x, y)) return;
     const PlayState& p = ctx.play;
+    // An own level's victory leads back to the studio's menu.
+    if (p.isPlayingUserLevel && ctx.openStudioMenu) return ctx.openStudioMenu();
     play_.goOn(ctx, p.isPlayingUserLevel ? p.currentLevelIndex
                                          : nextLevelPosition(ctx.catalogue, ctx.saved.progress, p.currentLevelIndex,
                                                              p.replayMode));
@@ -55,6 +57,10 @@ void PhotographScreen::touch(GameContext& ctx, TouchPhase phase, double x, doubl
 bool PhotographScreen::backKey(GameContext& ctx) {
     if (ctx.play.gameState() != GameState::Victory) return false;
     const PlayState& p = ctx.play;
+    if (p.isPlayingUserLevel && ctx.openStudioMenu) {
+        ctx.openStudioMenu();
+        return true;
+    }
     play_.goOn(ctx, p.isPlayingUserLevel ? p.currentLevelIndex
                                          : backKeyNextLevelPosition(ctx.catalogue, ctx.saved.progress, p.currentLevelIndex));
     return true;

@@ -132,6 +132,11 @@ bool SdlWindow::pollEvents(std::vector<InputEvent>& out) {
                 ev.yPx = e.tfinger.y * pixelH_;
                 out.push_back(ev);
                 break;
+            case SDL_MOUSEWHEEL:
+                ev.kind = InputEvent::Wheel;
+                ev.notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
+                if (ev.notches != 0) out.push_back(ev);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;

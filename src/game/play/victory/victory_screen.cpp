@@ -195,7 +195,8 @@ void VictoryScreen::photograph(GameContext& ctx, Strip& strip, const LevelObject
     photoButton_->xScale = photoButton_->yScale = 1;
     pressed_ = false;
     buttonText_->y = buttonsY + 50;
-    buttonText_->text = "";
+    // A catalogue win at a colour's level tells that the studio's colour is open now.
+    buttonText_->text = catalogue && ctx.colorUnlockLine ? ctx.colorUnlockLine(play.currentLevelIndex) : "";
     arrow_->y = buttonsY;
     replay_->y = buttonsY;
     replay_->visible = false;

@@ -32,6 +32,8 @@ public:
     /// The next title card: the photograph slides out and is removed.
     void clearForTitleCard(GameContext& ctx);
 
+    /// The line under the photo button (a studio colour unlocked by this win), or "".
+    const std::string& buttonLine() const { return buttonText_->text; }
     const std::string& titleText() const { return title_->text; }
     const std::string& taglineText() const { return tagline_->text; }
     const std::string& photoPath() const { return photoPath_; }
