@@ -34,6 +34,12 @@ Runs the game in a window, or headless for tests and tools.
                                                 (segment 1 left), every segment moving at
                                                 (vx, vy) stage units a second; a held
                                                 strip is let go first
+                        <frame> network [<s>]   after that frame, wait (wall time, at
+                                                most s seconds, default 15) until every
+                                                web request asked so far is answered,
+                                                then run the answers; for tests against
+                                                a real server (in play a frame never
+                                                waits for the network)
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
                         <frame> end             the run's last frame

@@ -40,6 +40,7 @@ bool eventKind(const std::string& verb, ScriptEvent::Kind& kind, Arity& arity) {
     } kinds[] = {
         {"down", K::Down, {2, 2}},       {"move", K::Move, {2, 2}}, {"up", K::Up, {0, 2}},
         {"key", K::Key, {1, 1}},         {"alert", K::Alert, {1, 1}}, {"fling", K::Fling, {4, 4}},
+        {"network", K::Network, {0, 1}},
         {"screenshot", K::Screenshot, {1, 1}}, {"dump", K::Dump, {1, 1}}, {"end", K::End, {0, 0}},
     };
     for (const auto& k : kinds)
@@ -117,6 +118,11 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
                 if (!wholeNumber(w[2], e.x) || !wholeNumber(w[3], e.y) || !wholeNumber(w[4], e.vx) ||
                     !wholeNumber(w[5], e.vy))
                     return fail("\"fling\" needs a place and a velocity: four numbers");
+                break;
+            case ScriptEvent::Kind::Network:
+                e.number = kNetworkWaitSeconds;
+                if (values == 1 && (!wholeNumber(w[2], e.number) || e.number < 1))
+                    return fail("\"network\" takes the most seconds to wait: a whole number ≥ 1");
                 break;
             case ScriptEvent::Kind::Key:
             case ScriptEvent::Kind::Screenshot:

@@ -8,13 +8,16 @@ namespace morvel::game {
 
 /// One scripted event of a headless run.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Alert, Fling, Screenshot, Dump, End } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, Key, Alert, Fling, Network, Screenshot, Dump, End } kind = Kind::Down;
     int frame = 1;        ///< frames count from 1; the event happens before that frame's update
     double x = 0, y = 0;  ///< content units of the virtual screen; a fling's place in stage units
     double vx = 0, vy = 0;  ///< a fling's velocity, stage units per second
     std::string text;     ///< key name or output path
-    int number = 0;       ///< alert button (1-based)
+    int number = 0;       ///< alert button (1-based); the most seconds a network wait takes
 };
+
+/// How long a "network" event waits for the web's answers unless it says.
+inline constexpr int kNetworkWaitSeconds = 15;
 
 /// A parsed script, sorted by frame (events of one frame keep their file order).
 struct Script {
