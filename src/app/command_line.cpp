@@ -40,6 +40,12 @@ Runs the game in a window, or headless for tests and tools.
                                                 skin tone, an accessory on or off
                         <frame> wheel <n>       the mouse wheel turns n notches (positive
                                                 toward you: a list scrolls on down)
+                        <frame> network [<s>]   after that frame, wait (wall time, at
+                                                most s seconds, default 15) until every
+                                                web request asked so far is answered,
+                                                then run the answers; for tests against
+                                                a real server (in play a frame never
+                                                waits for the network)
                         <frame> screenshot <path>   PNG of that frame
                         <frame> dump <path>         state dump (JSON) after that frame
                         <frame> end             the run's last frame

@@ -1,4 +1,5 @@
 // The game's executable: a window on a desktop, or a headless run for tests and tools.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,23 @@ bool writeDump(const game::Game& g, const std::string& path) {
         return false;
     }
     return true;
+}
+
+// A script's wait for the web, in wall time: every request asked so far answered, then the
+// answers run, and so on while they ask for more; at the cap the run plays on without them.
+void settleNetwork(platform::Http& http, int frame, int capSeconds) {
+    using namespace std::chrono;
+    const auto giveUp = steady_clock::now() + seconds(capSeconds);
+    for (;;) {
+        const auto left = std::max(milliseconds(0), duration_cast<milliseconds>(giveUp - steady_clock::now()));
+        if (!http.waitIdle(left)) {
+            log("script: web requests still unanswered after " + std::to_string(capSeconds) + " s at frame " +
+                std::to_string(frame) + "; playing on without them");
+            return;
+        }
+        http.poll();
+        if (http.idle()) return;
+    }
 }
 
 }  // namespace
@@ -232,7 +250,9 @@ int main(int argc, char** argv) {
         }
         if (g.quitRequested()) break;
         for (const auto* e : after) {
-            if (e->kind == game::ScriptEvent::Kind::Screenshot)
+            if (e->kind == game::ScriptEvent::Kind::Network)
+                settleNetwork(*g.context().services.http, frame, e->number);
+            else if (e->kind == game::ScriptEvent::Kind::Screenshot)
                 written = saveScreenshot(g, *renderer, window->pixelWidth(), window->pixelHeight(), e->text) && written;
             else
                 written = writeDump(g, e->text) && written;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,12 @@ public:
     virtual void download(const std::string& url, const std::string& destinationPath, Done done) = 0;
     /// Runs the answers that arrived; call once a frame on the game thread.
     virtual void poll() = 0;
+    /// True when every request asked so far has its answer, run or waiting for `poll()`.
+    virtual bool idle() const = 0;
+    /// Blocks until `idle()` or until `timeout` has passed, and says which; it runs no
+    /// answer. Only for scripted runs that must not outrun the network: in play a frame
+    /// never waits for it.
+    virtual bool waitIdle(std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace morvel::platform

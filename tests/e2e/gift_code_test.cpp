@@ -60,7 +60,7 @@ TEST_F(LastLevel, TheGiftCodeTakesTheProgressLabelAndThePrizeTextNeedsThePrize) 
         EXPECT_EQ(moreMenuTitle(options), std::to_string(order.size() - 1) + "/" + total);
 
         // The last level won (the simulator's space), the next launch's more menu.
-        const std::string victory = kDismiss + "120 key space\n" + dumpAt(150, "won") + "160 end\n";
+        const std::string victory = kDismiss + "120 key space\n149 network\n" + dumpAt(150, "won") + "160 end\n";
         auto d = run(victory, options + " --simulator");
         ASSERT_TRUE(d.is_object()) << output;
         auto won = dumped("won");

@@ -25,16 +25,18 @@ protected:
         ASSERT_EQ(maker("prize enable " + dir + " on"), 0);
         ASSERT_EQ(maker("words add " + dir + " 2030/01/02 ABCDSTUV 'Stir before you think.' Grandma book"), 0);
     }
-    /// Opens the pause menu at frame 60 and dumps it at frame 200.
-    nlohmann::json menuAfterAnswers(const std::string& options) {
+    /// Opens the pause menu at frame 60, lets the server answer (at most `waitSeconds`,
+    /// empty: the script's default) after frame 199 and dumps the menu at frame 200.
+    nlohmann::json menuAfterAnswers(const std::string& options, const std::string& waitSeconds = "") {
         const MenuLayout l = layout();
-        return run(kDismiss + tap(60, l.info()) + "200 end\n", options);
+        return run(kDismiss + tap(60, l.info()) + "199 network " + waitSeconds + "\n200 end\n", options);
     }
 };
 
 TEST_F(MakerServerRun, ThePrizeBandIsFilledInTheDevicesLanguage) {
     authorContent();
-    MakerServer server(content());
+    // Slower than the run's 200 headless frames, well within the script's wait.
+    MakerServer server(content(), 400);
     ASSERT_NE(server.port(), 0);
     struct Case {
         const char* lang;
@@ -65,7 +67,7 @@ TEST_F(MakerServerRun, ATapOnAPrizeLineOpensTheLinkAndKeepsTheMenu) {
     MakerServer server(content());
     const MenuLayout l = layout();
     const double bandY = std::max(0.66 * l.H, l.H / 2 + 100);
-    auto d = run(kDismiss + tap(60, l.info()) + tap(150, {l.W / 2, bandY - 30}) + "200 end\n",
+    auto d = run(kDismiss + tap(60, l.info()) + "149 network\n" + tap(150, {l.W / 2, bandY - 30}) + "200 end\n",
                  "--server " + server.url() + " --lang de");
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["openedUrls"], nlohmann::json({"https://gift.example/de"}));
@@ -113,8 +115,12 @@ TEST_F(MakerServerRun, ABrokenServerLeavesTheShippedWordsAndAnEmptyBand) {
         MakerServer server(content(), f.delayMs);
         const std::string url = server.url();
         if (f.down) server.stop();
-        auto d = menuAfterAnswers("--server " + url);
+        // A late server is waited for a little, far less than it holds its answers.
+        const bool late = f.delayMs > 0;
+        auto d = menuAfterAnswers("--server " + url, late ? "2" : "");
         ASSERT_TRUE(d.is_object()) << f.name << "\n" << output;
+        EXPECT_EQ(output.find("script: web requests still unanswered after 2 s at frame 199") != std::string::npos, late)
+            << f.name << ": only a late server outlasts the wait\n" << output;
         const auto& prize = d["menu"]["prize"];
         EXPECT_EQ(prize["lines"], nlohmann::json({"", "", ""})) << f.name;
         EXPECT_FALSE(prize["linesShown"].get<bool>()) << f.name;

@@ -60,6 +60,8 @@ TEST(NullHttp, AnswersFromItsTableOnlyOnPoll) {
 
     http.poll();
     EXPECT_EQ(answers.size(), 4u) << "each answer once";
+    EXPECT_TRUE(http.idle()) << "canned answers are never outstanding";
+    EXPECT_TRUE(http.waitIdle(std::chrono::milliseconds(0)));
 }
 
 /// A one-thread HTTP server on 127.0.0.1: each connection's request line is read and the
@@ -154,6 +156,10 @@ std::optional<std::string> kitchen(const std::string& path) {
     // No length given: the size is only known by counting what arrives.
     if (path == "/big-unannounced") return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'b');
     if (path == "/hang") return std::nullopt;
+    if (path == "/slow") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return reply(200, "slow");
+    }
     return reply(500, "");
 }
 
@@ -262,6 +268,35 @@ TEST_F(DesktopHttpTest, ADownloadReplacesTheFileOnlyWhenItArrivesWhole) {
     EXPECT_EQ(Storage::readFile(pack), std::string(3000, 'z')) << "the good file is kept";
     for (const auto& entry : std::filesystem::directory_iterator(dir.path))
         EXPECT_EQ(entry.path().filename(), "pack.zip") << "no temp file is left behind";
+}
+
+TEST_F(DesktopHttpTest, WaitingForIdleEndsWhenEveryAnswerWaitsForPollAndRunsNone) {
+    DesktopHttp http(limits);
+    EXPECT_TRUE(http.idle()) << "nothing asked yet";
+    std::vector<HttpResponse> answers;
+    auto keep = [&](const HttpResponse& r) { answers.push_back(r); };
+    http.get(server.url("/slow"), keep);
+    http.get(server.url("/hello"), keep);
+    http.get("file:///etc/passwd", keep);
+    EXPECT_FALSE(http.idle()) << "the slow answer holds for a while";
+    ASSERT_TRUE(http.waitIdle(std::chrono::seconds(20)));
+    EXPECT_TRUE(http.idle());
+    EXPECT_TRUE(answers.empty()) << "the wait runs no answer: poll does";
+    http.poll();
+    ASSERT_EQ(answers.size(), 3u) << "every answer was in when the wait ended";
+    EXPECT_FALSE(answers[0].ok()) << "the refusal was ready first";
+    EXPECT_EQ(answers[1].body, "slow");
+    EXPECT_EQ(answers[2].body, "hello");
+}
+
+TEST_F(DesktopHttpTest, WaitingForIdleGivesUpAtItsTimeoutWhileARequestHangs) {
+    DesktopHttp http(limits);
+    int answered = 0;
+    http.get(server.url("/hang"), [&](const HttpResponse&) { answered++; });
+    EXPECT_FALSE(http.waitIdle(std::chrono::milliseconds(200)));
+    EXPECT_FALSE(http.idle());
+    http.poll();
+    EXPECT_EQ(answered, 0);
 }
 
 TEST_F(DesktopHttpTest, ClosingWithARequestInFlightStopsItAndAnswersNothing) {

@@ -42,6 +42,7 @@ bool eventKind(const std::string& verb, ScriptEvent::Kind& kind, Arity& arity) {
         {"key", K::Key, {1, 1}},         {"alert", K::Alert, {1, 1}}, {"fling", K::Fling, {4, 4}},
         {"shop", K::Shop, {2, 2}},
         {"wheel", K::Wheel, {1, 1}},
+        {"network", K::Network, {0, 1}},
         {"screenshot", K::Screenshot, {1, 1}}, {"dump", K::Dump, {1, 1}}, {"end", K::End, {0, 0}},
     };
     for (const auto& k : kinds)
@@ -129,6 +130,11 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
                 break;
             case ScriptEvent::Kind::Wheel:
                 if (!wholeNumber(w[2], e.notches)) return fail("\"wheel\" needs a number of notches");
+                break;
+            case ScriptEvent::Kind::Network:
+                e.number = kNetworkWaitSeconds;
+                if (values == 1 && (!wholeNumber(w[2], e.number) || e.number < 1))
+                    return fail("\"network\" takes the most seconds to wait: a whole number ≥ 1");
                 break;
             case ScriptEvent::Kind::Key:
             case ScriptEvent::Kind::Screenshot:

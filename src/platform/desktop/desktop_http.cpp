@@ -53,6 +53,8 @@ struct DesktopHttp::Worker {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
+    int unanswered = 0;  // queued or in flight; under `mutex`
+    std::condition_variable answered;
     std::atomic<bool> stopping{false};
     PendingCalls answers;
     std::thread thread;
@@ -74,6 +76,11 @@ struct DesktopHttp::Worker {
                 if (!response.error.empty()) log("http:", url, "failed:", response.error);
                 if (done) done(response);
             });
+            {
+                std::lock_guard lock(mutex);
+                --unanswered;
+            }
+            answered.notify_all();
         }
     }
 
@@ -163,10 +170,21 @@ void DesktopHttp::request(const std::string& url, bool toFile, const std::string
     {
         std::lock_guard lock(worker_->mutex);
         worker_->jobs.push_back({url, toFile, destinationPath, std::move(done)});
+        ++worker_->unanswered;
     }
     worker_->wake.notify_one();
 }
 
 void DesktopHttp::poll() { worker_->answers.runAll(); }
+
+bool DesktopHttp::idle() const {
+    std::lock_guard lock(worker_->mutex);
+    return worker_->unanswered == 0;
+}
+
+bool DesktopHttp::waitIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(worker_->mutex);
+    return worker_->answered.wait_for(lock, timeout, [&] { return worker_->unanswered == 0; });
+}
 
 }  // namespace morvel::platform

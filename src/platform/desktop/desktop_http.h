@@ -17,7 +17,8 @@ struct HttpLimits {
 /// Requests through libcurl on one worker thread of its own, one at a time in the order
 /// asked; answers wait for `poll()` on the game thread. Redirects are followed to http and
 /// https only. Destroying it stops the request in flight, drops the queued ones without
-/// answering them and joins the worker.
+/// answering them and joins the worker. A request counts as answered once its answer
+/// waits for `poll()` (a refused address at once).
 class DesktopHttp final : public Http {
 public:
     explicit DesktopHttp(HttpLimits limits = {});
@@ -28,6 +29,8 @@ public:
     void get(const std::string& url, Done done) override;
     void download(const std::string& url, const std::string& destinationPath, Done done) override;
     void poll() override;
+    bool idle() const override;
+    bool waitIdle(std::chrono::milliseconds timeout) override;
 
 private:
     void request(const std::string& url, bool toFile, const std::string& destinationPath, Done done);

@@ -20,6 +20,9 @@ public:
     void get(const std::string& url, Done done) override;
     void download(const std::string& url, const std::string& destinationPath, Done done) override;
     void poll() override { pending_.runAll(); }
+    /// Canned answers are ready the moment they are asked for.
+    bool idle() const override { return true; }
+    bool waitIdle(std::chrono::milliseconds) override { return true; }
 
 private:
     HttpResponse answerFor(const std::string& url) const;
