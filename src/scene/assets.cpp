@@ -95,6 +95,9 @@ void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) 
         if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
     }
     if (files.size() < 2) return;  // one picture decodes as fast on this thread
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's build has no threads: each picture decodes when it is drawn
+#endif
     std::vector<render::Image> decoded(files.size());
     std::vector<char> ok(files.size(), 0);
     {
