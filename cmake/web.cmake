@@ -6,7 +6,23 @@ set(MORVEL_WEB_INCLUDE "" CACHE PATH "Header-only libraries (nlohmann-json, stb)
 list(APPEND CMAKE_PREFIX_PATH ${MORVEL_WEB_PREFIX})
 list(APPEND CMAKE_FIND_ROOT_PATH ${MORVEL_WEB_PREFIX})
 
+# Bad input is refused through exceptions (the JSON reader's among them): the browser's
+# build catches them as the desktop's does.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Emscripten's own system folder has package files for its downloading SDL ports: ours come first.
+foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype harfbuzz)
+  set(${lib}_DIR ${MORVEL_WEB_PREFIX}/lib/cmake/${lib} CACHE PATH "" FORCE)
+endforeach()
 find_package(SDL2 CONFIG REQUIRED)
+# SDL2_image decodes PNG and JPEG with its built-in stb, yet its package file still asks for
+# the system's libpng and libjpeg: empty stand-ins answer it.
+foreach(stand_in JPEG::JPEG PNG::PNG)
+  if(NOT TARGET ${stand_in})
+    add_library(${stand_in} INTERFACE IMPORTED)
+  endif()
+endforeach()
 foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
   find_package(${lib} CONFIG REQUIRED)
   # A static-only install names its target ...-static.
@@ -32,7 +48,8 @@ find_package(Threads REQUIRED)
 # No C library of the browser's rounds our replays differently: the trigonometry is our own.
 set(MORVEL_WEB_LINK_FLAGS
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+  # SDL's audio and timers call these JavaScript helpers (emscripten's SDL port would add them).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json)
 
 if(MORVEL_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

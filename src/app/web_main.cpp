@@ -25,6 +25,7 @@ constexpr const char* kWebDataDir = "/data";
 constexpr const char* kWebBundleDir = "/bundle";
 
 bool firstFrameDrawn = false;
+app::GameRun* theRun = nullptr;
 
 void oneFrame(void* arg) {
     auto* run = static_cast<app::GameRun*>(arg);
@@ -54,6 +55,14 @@ int fail(const std::string& why, int code) {
 
 }  // namespace
 
+/// The state dump of the running game as JSON text (the page's tests read it; the string
+/// lives until the next call). Empty before the game has started.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvel_state_dump() {
+    static std::string text;
+    text = theRun ? theRun->game().stateDump().dump() : "";
+    return text.c_str();
+}
+
 int main(int argc, char** argv) {
     game::CommandLine cl;
     std::string error;
@@ -74,8 +83,8 @@ int main(int argc, char** argv) {
                        : platform::profileByName(device);
     if (!profile) return fail("unknown device \"" + device + "\"", 2);
     if (!cl.lang.empty()) profile->locale = cl.lang;
-    log("_web page", page.cssWidth, "x", page.cssHeight, "ratio", page.pixelRatio, page.touch ? "touch" : "mouse",
-        page.language, "profile", profile->id);
+    log("_web page", std::to_string(page.cssWidth) + "x" + std::to_string(page.cssHeight), "ratio", page.pixelRatio,
+        page.touch ? "touch" : "mouse", page.language, profile->id);
 
     // The canvas fills the page; the game letterboxes its screen into it.
     auto window = platform::openWindow(platform::WindowMode::Windowed, std::max(1, page.cssWidth),
@@ -103,6 +112,7 @@ int main(int argc, char** argv) {
     // Lives as long as the page: the browser calls the frame until the run ends.
     auto* run = new app::GameRun(cl, std::move(script), std::move(window), std::move(renderer), std::move(game),
                                  /*endWithScript=*/true);
+    theRun = run;
     emscripten_set_main_loop_arg(oneFrame, run, 0, false);
     return 0;
 }

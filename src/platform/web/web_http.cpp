@@ -48,7 +48,8 @@ void finished(emscripten_fetch_t* fetch, bool transferred) {
     }
     emscripten_fetch_close(fetch);
     if (!state) return;
-    state->answers.add([job = std::move(job), response = std::move(response)] {
+    std::shared_ptr<Job> answered(std::move(job));
+    state->answers.add([job = std::move(answered), response = std::move(response)] {
         if (!response.error.empty()) log("http:", job->url, "failed:", response.error);
         if (job->done) job->done(response);
     });
