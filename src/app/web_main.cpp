@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     if (!game->startUp()) return fail("no level catalogue in " + opt.bundleDir + "/data", 1);
     // Lives as long as the page: the browser calls the frame until the run ends.
     auto* run = new app::GameRun(cl, std::move(script), std::move(window), std::move(renderer), std::move(game),
-                                 /*endWithScript=*/true);
+                                 /*endWithScript=*/!cl.scriptPath.empty());
     theRun = run;
     emscripten_set_main_loop_arg(oneFrame, run, 0, false);
     return 0;
