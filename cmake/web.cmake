@@ -34,6 +34,9 @@ if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
 
+# As the desktop's /usr/include does, for the sources that name <SDL2/SDL.h>.
+include_directories(SYSTEM ${MORVEL_WEB_PREFIX}/include)
+
 add_library(web_nlohmann_json INTERFACE)
 target_include_directories(web_nlohmann_json INTERFACE ${MORVEL_WEB_INCLUDE})
 add_library(nlohmann_json::nlohmann_json ALIAS web_nlohmann_json)
@@ -47,13 +50,12 @@ find_package(Threads REQUIRED)
 
 # No C library of the browser's rounds our replays differently: the trigonometry is our own.
 set(MORVEL_WEB_LINK_FLAGS
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1
   # SDL's audio and timers call these JavaScript helpers (emscripten's SDL port would add them).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json)
 
 if(MORVEL_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
+  # googletest names its targets GTest::gtest and GTest::gtest_main itself.
 endif()

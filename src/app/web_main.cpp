@@ -34,7 +34,16 @@ void oneFrame(void* arg) {
         run->game().onKey("escape", true);
         run->game().onKey("escape", false);
     }
-    if (!run->frame()) {
+    const double start = emscripten_get_now();
+    const bool goesOn = run->frame();
+    // The frame's cost, for the page's figures (Module.morvelFrames: count, total and worst ms).
+    EM_ASM({
+        var f = Module.morvelFrames || (Module.morvelFrames = {count: 0, totalMs: 0, worstMs: 0});
+        f.count++;
+        f.totalMs += $0;
+        f.worstMs = Math.max(f.worstMs, $0);
+    }, emscripten_get_now() - start);
+    if (!goesOn) {
         emscripten_cancel_main_loop();
         const int code = run->finish();
         platform::web::syncSavedFiles();
