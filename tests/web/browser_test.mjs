@@ -60,12 +60,13 @@ async function openGame(context, { args = [], files = {} } = {}) {
 const dumpOf = (page) => page.evaluate(() => JSON.parse(Module.ccall('morvel_state_dump', 'string', [], [])));
 
 async function waitForDump(page, check, what) {
+  let d;
   for (let i = 0; i < 300; i++) {
-    const d = await dumpOf(page);
+    d = await dumpOf(page);
     if (check(d)) return d;
     await page.waitForTimeout(100);
   }
-  assert.fail(`never: ${what}`);
+  assert.fail(`never: ${what} (${d.gameState}, screens ${d.screens}, alert ${JSON.stringify(d.alert)})`);
 }
 
 /// How much of the canvas is drawn: the share of pixels unlike the corner's, and the colours.
@@ -130,7 +131,7 @@ function storedReplays() {
   return list;
 }
 
-test('the title card is drawn on a phone-sized page, and a tap takes it away', async () => {
+test('the title card is drawn on a phone-sized page, a tap takes it away, the back button is the back key', async () => {
   const context = await browser.newContext(phone);
   try {
     const page = await openGame(context);
@@ -140,8 +141,18 @@ test('the title card is drawn on a phone-sized page, and a tap takes it away', a
     const shown = await canvasPixels(page);
     assert.equal(shown.width, 1081);
     assert.ok(shown.colours > 500 && shown.drawn > 0.02, `a blank page: ${JSON.stringify(shown)}`);
+    // Browsers start sound only after a gesture (headless chromium lets it start sooner, so
+    // only the after is checked here).
+    const sound = () => page.evaluate(() => Module.SDL2?.audioContext?.state);
     await page.touchscreen.tap(196, 425);
-    await waitForDump(page, (x) => !x.screens.includes('titleCard'), 'the title card goes after a tap');
+    const gone = await waitForDump(page, (x) => !x.screens.includes('titleCard'), 'the title card goes after a tap');
+    assert.equal(await sound(), 'running');
+    // In play (once the card's fade is over) the back key asks whether to close the game;
+    // the page stays.
+    await waitForDump(page, (x) => x.frame > gone.frame + 120, 'two seconds of play');
+    await page.goBack();
+    await waitForDump(page, (x) => x.alert !== null, 'the back button opens the exit alert');
+    assert.equal(new URL(page.url()).origin, new URL(address).origin);
     assert.deepEqual(page.morvelErrors, []);
   } finally {
     await context.close();
