@@ -63,15 +63,19 @@
     await Promise.all(Array.from({ length: limit }, worker));
   }
 
+  // One copy to IndexedDB at a time; a save during one is copied by the next.
+  // window.morvelSaves tells how many copies finished and whether one is under way.
   let syncing = false, again = false;
+  window.morvelSaves = { done: 0, busy: false };
   function syncSaved() {
     if (syncing) { again = true; return; }
-    syncing = true;
+    syncing = window.morvelSaves.busy = true;
     Module.FS.syncfs(false, (err) => {
       if (err) console.error('morvel: cannot keep the saved files:', err);
       syncing = false;
-      if (again) { again = false; syncSaved(); }
-      else if (Module.morvelSynced) Module.morvelSynced();
+      if (again) { again = false; syncSaved(); return; }
+      window.morvelSaves.busy = false;
+      window.morvelSaves.done++;
     });
   }
 

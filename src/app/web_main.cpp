@@ -45,9 +45,7 @@ void oneFrame(void* arg) {
     }, emscripten_get_now() - start);
     if (!goesOn) {
         emscripten_cancel_main_loop();
-        const int code = run->finish();
-        platform::web::syncSavedFiles();
-        platform::web::reportEnd(code);
+        platform::web::reportEnd(run->finish());
         return;
     }
     if (!firstFrameDrawn) {

@@ -180,11 +180,8 @@ test('progress survives a reload of the page', async (t) => {
   try {
     const { page, dump } = await playReplay(context, fs.readFileSync(first, 'utf8'));
     assert.ok(dump.finishedCount >= 1);
-    // The saved files reach IndexedDB after the last save; the page then loads anew.
-    await page.waitForFunction(() => new Promise((done) => {
-      Module.morvelSynced = () => done(true);
-      Module.morvelSync();
-    }));
+    // Every save goes on to IndexedDB by itself; once the last copy is done the page loads anew.
+    await page.waitForFunction(() => window.morvelSaves.done > 0 && !window.morvelSaves.busy);
     const again = await context.newPage();
     await again.goto(address);
     await again.waitForFunction(() => window.morvelTiming?.firstFrame, null, { timeout: 60000 });
