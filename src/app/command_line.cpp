@@ -1,19 +1,10 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <limits>
 
-namespace morvel::game {
+#include "base/whole_number.h"
 
-namespace {
-/// A number that is the whole word and fits: "4294967296" is no frame count.
-template <typename T>
-bool wholeNumber(const std::string& word, T& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc{} && ptr == end && !word.empty();
-}
-}  // namespace
+namespace morvel::game {
 
 std::string commandLineHelp() {
     return R"(Usage: morvel [options]

@@ -1,5 +1,6 @@
 #include "platform/device_profile.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace morvel::platform {
@@ -53,6 +54,27 @@ std::string desktopLocaleFromEnvironment() {
         }
     }
     return "en-US";
+}
+
+DeviceProfile profileForPage(const PageShape& page) {
+    const int shortCss = std::min(page.cssWidth, page.cssHeight);
+    const int longCss = std::max(page.cssWidth, page.cssHeight);
+    const char* base = !page.touch || shortCss <= 0 ? "desktop" : shortCss < 600 ? "android-phone"
+                       : shortCss < 1100                                        ? "android-tablet"
+                                                                                : "desktop";
+    DeviceProfile p = *profileByName(base);
+    p.id = std::string("web-") + (p.id == "desktop" ? "desktop" : p.id == "android-phone" ? "phone" : "tablet");
+    p.model = p.id == "web-desktop" ? "Desktop" : "Browser";
+    if (p.id != "web-desktop") {
+        const double ratio = page.pixelRatio > 0 ? page.pixelRatio : 1;
+        p.pixelWidth = static_cast<int>(shortCss * ratio + 0.5);
+        p.pixelHeight = static_cast<int>(longCss * ratio + 0.5);
+        // A CSS pixel of a phone's or tablet's browser is about 1/160 inch.
+        p.displayWidthInches = shortCss / 160.0;
+    }
+    p.locale = page.language.empty() ? "en-US" : page.language;
+    p.darkAppearance = page.dark;
+    return p;
 }
 
 }  // namespace morvel::platform

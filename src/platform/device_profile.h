@@ -27,6 +27,20 @@ struct DeviceProfile {
 /// android-tablet, desktop.
 const std::vector<DeviceProfile>& builtInProfiles();
 std::optional<DeviceProfile> profileByName(const std::string& id);
+/// A browser page as the game sees it.
+struct PageShape {
+    int cssWidth = 0;       ///< the page's size in CSS pixels
+    int cssHeight = 0;
+    double pixelRatio = 1;  ///< device pixels per CSS pixel
+    bool touch = false;     ///< a touch screen
+    std::string language;   ///< the browser's, e.g. "de-DE"; empty: "en-US"
+    bool dark = false;      ///< the page prefers a dark colour scheme
+};
+/// The profile of a browser's page: a touch device whose short side is under 600 CSS
+/// pixels is a phone (the Android phone's rules), under 1100 a tablet, anything else the
+/// desktop. A phone or tablet takes the page's device pixels, turned to portrait; the
+/// desktop keeps its phone-shaped window, which the page letterboxes.
+DeviceProfile profileForPage(const PageShape& page);
 /// The desktop profile's locale follows the user's environment (LANG / LC_ALL).
 std::string desktopLocaleFromEnvironment();
 

@@ -9,11 +9,16 @@
 #include "platform/desktop/desktop_flashlight.h"
 #include "platform/desktop/desktop_game_service.h"
 #include "platform/desktop/desktop_haptics.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_http.h"
+#include "platform/web/web_zip.h"
+#else
 #include "platform/desktop/desktop_http.h"
+#include "platform/desktop/libzip_zip.h"
+#endif
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_photo_library.h"
 #include "platform/desktop/desktop_url_opener.h"
-#include "platform/desktop/libzip_zip.h"
 #include "platform/desktop/system_clock.h"
 #include "platform/null/fixed_clock.h"
 #include "platform/null/null_audio.h"
@@ -29,6 +34,17 @@
 #include "platform/null/null_url_opener.h"
 
 namespace morvel::platform {
+
+namespace {
+// The browser's build fetches through the page and packs no archives.
+#ifdef __EMSCRIPTEN__
+using DeviceHttp = WebHttp;
+using DeviceZip = WebZip;
+#else
+using DeviceHttp = DesktopHttp;
+using DeviceZip = LibzipZip;
+#endif
+}  // namespace
 
 void Services::poll() {
     if (http) http->poll();
@@ -50,7 +66,7 @@ Services makeNullServices() {
     s.camera = std::make_unique<NullCamera>();
     s.photos = std::make_unique<NullPhotoLibrary>();
     s.http = std::make_unique<NullHttp>();
-    s.zip = std::make_unique<LibzipZip>();
+    s.zip = std::make_unique<DeviceZip>();
     s.notifications = std::make_unique<NullNotifications>(*s.clock);
     s.appIcon = std::make_unique<NullAppIcon>();
     return s;
@@ -89,8 +105,8 @@ Services makeDesktopServices(const DesktopServiceOptions& options) {
     s.flashlight = std::make_unique<DesktopFlashlight>();
     s.camera = std::make_unique<DesktopCamera>(picture ? picture : "");
     s.photos = std::make_unique<DesktopPhotoLibrary>(*s.clock);
-    s.http = std::make_unique<DesktopHttp>();
-    s.zip = std::make_unique<LibzipZip>();
+    s.http = std::make_unique<DeviceHttp>();
+    s.zip = std::make_unique<DeviceZip>();
     s.notifications = std::make_unique<DesktopNotifications>(*s.clock, inData("notifications.json"));
     s.appIcon = std::make_unique<DesktopAppIcon>(options.launcherDir, options.executable, options.windowIcon);
     return s;

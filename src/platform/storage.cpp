@@ -22,6 +22,11 @@ namespace fs = std::filesystem;
 namespace morvel::platform {
 
 namespace {
+std::function<void()>& afterWrite() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::string envOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return (v && *v) ? std::string(v) : fallback;
@@ -145,8 +150,11 @@ bool Storage::writeFileAtomic(const std::string& path, const std::string& bytes,
     ok = step(std::fclose(f) == 0) && ok;
     if (!ok || !step(std::rename(temp.c_str(), path.c_str()) == 0)) return failed();
     syncFolderOf(path);
+    if (afterWrite()) afterWrite()();
     return true;
 }
+
+void Storage::setAfterWrite(std::function<void()> hook) { afterWrite() = std::move(hook); }
 
 Storage Storage::inMemory(const std::string& tempDir) {
     Storage s("", tempDir, "");

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     /// file as it was and, when `why` is given, says what went wrong ("No space left on device").
     static bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* why = nullptr);
     static std::optional<std::string> readFile(const std::string& path);
+    /// Called after every file `writeFileAtomic` wrote (the browser then copies the saved
+    /// files' folder to its lasting store); none by default.
+    static void setAfterWrite(std::function<void()> hook);
 
 private:
     Storage(std::string documents, std::string temp, std::string lockPath);

@@ -94,6 +94,9 @@ void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) 
         if (images_.count(file) || fileSize(file).first <= 0) continue;
         if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
     }
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's build has no threads: each picture decodes when it is drawn
+#else
     if (files.size() < 2) return;  // one picture decodes as fast on this thread
     std::vector<render::Image> decoded(files.size());
     std::vector<char> ok(files.size(), 0);
@@ -105,6 +108,7 @@ void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) 
     }
     for (size_t i = 0; i < files.size(); ++i)
         if (ok[i]) images_[files[i]] = std::make_shared<render::Image>(std::move(decoded[i]));
+#endif
 }
 
 render::TexturePtr Assets::texture(const std::string& path, double drawnUnits) {

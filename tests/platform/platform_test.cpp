@@ -175,6 +175,22 @@ TEST_F(StorageTest, AWriteOverAFolderFailsAndLeavesNoTempFile) {
         EXPECT_EQ(e.path().filename(), "count.json") << "left behind: " << e.path();
 }
 
+TEST_F(StorageTest, EveryWholeFileWrittenIsToldAfterItsRenameAndNoFailedOne) {
+    // The browser copies the saved files to IndexedDB from this hook: a save it missed would
+    // be lost with the tab, and one told before the rename would copy the old file.
+    Storage s(root.string());
+    std::vector<std::string> told;
+    const std::string path = s.documentsPath("count.json");
+    Storage::setAfterWrite([&] { told.push_back(Storage::readFile(path).value_or("(none)")); });
+    EXPECT_TRUE(s.writeJson("count.json", 5));
+    EXPECT_TRUE(Storage::writeFileAtomic(path, "6"));
+    fs::create_directories(s.documentsPath("flev.json") + "/inside");
+    EXPECT_FALSE(Storage::writeFileAtomic(s.documentsPath("flev.json"), "1"));
+    Storage::setAfterWrite(nullptr);
+    EXPECT_TRUE(Storage::writeFileAtomic(path, "7"));
+    EXPECT_EQ(told, (std::vector<std::string>{"5", "6"}));
+}
+
 TEST_F(StorageTest, InvalidUtf8IsWrittenReplacedNotThrown) {
     Storage s(root.string());
     EXPECT_TRUE(s.writeJson("morvelMod.json", std::string("bad\xff\xfe")));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "base/whole_number.h"
 #include "platform/device_profile.h"
 
 namespace morvel::game {
@@ -16,14 +17,6 @@ std::vector<std::string> wordsOf(const std::string& line) {
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
     return words;
-}
-
-/// A number that is the whole word: "20x" or "1e" are not numbers.
-template <typename T>
-bool wholeNumber(const std::string& word, T& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc{} && ptr == end;
 }
 
 /// How many words after the frame and the verb an event takes (fewest, most).
