@@ -133,7 +133,7 @@ void Game::buildScene() {
     menu_.setGameServiceViews(&views_);
     menu_.maybeShowWinCode(ctx);
     menu_.requestPrizeData(ctx);
-    play_.build(ctx, sounds_, screens_, loadHack);
+    play_.build(ctx, sounds_, words_, screens_, loadHack);
     sounds_.build(ctx);
     screens_.show(ctx, menu_);
     screens_.show(ctx, alertOverlay_);

@@ -110,7 +110,7 @@ void stageTransformFor(const LevelRecord& record, double W, double H, int iPadOn
     oy = (1 - s) * H / 2 + 30 + dy;
 }
 
-void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds) {
+void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds, WordsOfWisdom* words) {
     PlayState& play = ctx.play;
     bool userLevel = play.isPlayingUserLevel && play.actualUserLevelData.has_value();
     const LevelRecord* recPtr = ctx.currentRecord();
@@ -151,7 +151,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds) {
     play.cameraPermissionLevel = rec.hasLine("cameraPermission");
     play.cursorLevel = rec.hasLine("cursor");
 
-    LevelBuild b(ctx, level, rec, userLevel, sounds);
+    LevelBuild b(ctx, level, rec, userLevel, sounds, words);
     if (!userLevel) prefetchLevelPictures(ctx, rec, level.pictureKey);
 
     // Main picture.
