@@ -73,6 +73,7 @@ void Play::goOn(GameContext& ctx, int nextPosition) {
 
 void Play::afterTouch(GameContext& ctx, double x, double y) {
     for (auto& prop : level_.props) prop->touch(ctx, x, y);
+    special_.touch(x, y);
 }
 
 void Play::frame(GameContext& ctx, FramePhase phase) {
