@@ -139,6 +139,8 @@ void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds, WordsO
     play.levelFrameCount = 0;
 
     removeLevel(ctx, level);
+    // The fonts of levels before the last one go, with the glyphs they keep.
+    if (ctx.fonts) ctx.fonts->closeFontsUnusedSinceLastCall();
     // A light switched on in the last level goes off with it.
     if (ctx.services.flashlight->isOn()) ctx.services.flashlight->setOn(false);
 
