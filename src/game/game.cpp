@@ -134,7 +134,7 @@ void Game::buildScene() {
     menu_.setGameServiceViews(&views_);
     menu_.maybeShowWinCode(ctx);
     menu_.requestPrizeData(ctx);
-    play_.build(ctx, sounds_, screens_, loadHack);
+    play_.build(ctx, sounds_, words_, screens_, loadHack);
     sounds_.build(ctx);
     // The saved looks: variant, skin tone, then each accessory worn.
     Strip& strip = play_.strip();

@@ -381,6 +381,13 @@ void World::setAwake(BodyId body, bool awake) {
     if (b2Body* b = impl_->body(body)) b->SetAwake(awake);
 }
 
+void World::wakeTouching(BodyId body) {
+    b2Body* b = impl_->body(body);
+    if (!b) return;
+    for (b2ContactEdge* edge = b->GetContactList(); edge; edge = edge->next)
+        if (edge->contact->IsTouching()) edge->other->SetAwake(true);
+}
+
 bool World::isAwake(BodyId body) const {
     const b2Body* b = impl_->body(body);
     return b && b->IsAwake();

@@ -210,6 +210,9 @@ public:
     void applyTorque(BodyId body, double newtonMetres);
     void setAwake(BodyId body, bool awake);
     bool isAwake(BodyId body) const;
+    /// Wakes every body touching this one. A static body moved by `setTransform` leaves a
+    /// sleeping body resting on it where it was, in the air, until something wakes it.
+    void wakeTouching(BodyId body);
     /// A disabled body takes no part in the simulation and has no contacts.
     void setEnabled(BodyId body, bool enabled);
     bool isEnabled(BodyId body) const;

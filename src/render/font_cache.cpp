@@ -44,7 +44,7 @@ FontCache::~FontCache() {
     // Fallback entries share the default font's handle: close each handle once.
     std::set<TTF_Font*> open;
     for (auto& [key, f] : fonts_)
-        if (f) open.insert(f);
+        if (f.font) open.insert(f.font);
     for (TTF_Font* f : open) TTF_CloseFont(f);
     if (ttfInited_) TTF_Quit();
 }
@@ -60,7 +60,11 @@ TTF_Font* FontCache::font(const FontFace& face, int pixelSize) {
     }
     pixelSize = std::max(1, pixelSize);
     auto key = std::make_pair(face, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.font;
+    }
+    closeLeastUsed();
     TTF_Font* f = face.path.empty() ? nullptr : TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.faceIndex);
     if (!f) {
         if (!reportedMissing_[face]) {
@@ -70,11 +74,51 @@ TTF_Font* FontCache::font(const FontFace& face, int pixelSize) {
         // The default font stands in; asking for it again must not recurse forever.
         if (!(face == defaultFont_) && !defaultFont_.path.empty())
             f = font(defaultFont_, pixelSize);
-        fonts_[key] = f;
+        fonts_[key] = {f, ++uses_};
         return f;
     }
-    fonts_[key] = f;
+    fonts_[key] = {f, ++uses_};
     return f;
+}
+
+size_t FontCache::openFonts() const {
+    std::set<TTF_Font*> open;
+    for (const auto& [key, f] : fonts_)
+        if (f.font) open.insert(f.font);
+    return open.size();
+}
+
+void FontCache::closeLeastUsed() {
+    while (fonts_.size() >= kMaxOpenFonts) {
+        auto oldest = fonts_.begin();
+        for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        // A missing font's entry shares its stand-in's handle: both go, the handle closed once.
+        TTF_Font* handle = oldest->second.font;
+        if (!handle) {
+            fonts_.erase(oldest);
+            continue;
+        }
+        close(handle);
+    }
+}
+
+void FontCache::close(TTF_Font* handle) {
+    std::erase_if(fonts_, [handle](const auto& entry) { return entry.second.font == handle; });
+    TTF_CloseFont(handle);
+}
+
+void FontCache::closeFontsUnusedSinceLastCall() {
+    std::lock_guard<std::recursive_mutex> lock(ttfMutex());
+    // A handle stays open while any entry sharing it was used.
+    std::map<TTF_Font*, uint64_t> lastUse;
+    for (const auto& [key, f] : fonts_) lastUse[f.font] = std::max(lastUse[f.font], f.lastUse);
+    for (const auto& [handle, used] : lastUse) {
+        if (used > lastTrim_) continue;
+        if (handle) close(handle);
+        else std::erase_if(fonts_, [](const auto& entry) { return entry.second.font == nullptr; });
+    }
+    lastTrim_ = uses_;
 }
 
 bool FontCache::measureText(const std::string& utf8, const FontFace& face, double pointSize, double& width,

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -20,7 +22,9 @@ struct FontFace {
     bool operator==(const FontFace&) const = default;
 };
 
-/// SDL_ttf fonts opened once per (file, face, point size) and kept until the cache dies.
+/// SDL_ttf fonts opened once per (file, face, pixel size) and kept open while they are in
+/// use: past `kMaxOpenFonts` the least recently used one is closed (each open font holds a
+/// few tens of kilobytes, and texts fitted to their room ask for ever new sizes).
 /// Initialises SDL_ttf on first use (no window or GL needed). Single-threaded.
 class FontCache {
 public:
@@ -53,14 +57,36 @@ public:
     /// false when the font cannot be opened.
     bool hasGlyphsFor(const std::string& utf8, const FontFace& font);
 
-    /// The open font for (face, size in pixels), or null with a log line; the cache owns it.
+    /// The open font for (face, size in pixels), or null with a log line; the cache owns it,
+    /// and it stays open until the next call that opens another.
     TTF_Font* font(const FontFace& face, int pixelSize);
 
+    /// Closes the fonts not used since the last call (each keeps the glyphs it drew, up to
+    /// megabytes for large sizes); the game calls it at every level load, so the fonts of the
+    /// level before stay open and those of older ones go.
+    void closeFontsUnusedSinceLastCall();
+
+    /// The most fonts kept open at once.
+    static constexpr size_t kMaxOpenFonts = 32;
+    /// Fonts open now (a missing font's stand-in counts once).
+    size_t openFonts() const;
+
 private:
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;
+    };
+    /// Closes the least recently used fonts until fewer than `kMaxOpenFonts` are open.
+    void closeLeastUsed();
+    /// Closes a font with every entry that shares its handle.
+    void close(TTF_Font* handle);
+
     FontFace defaultFont_;
     double rasterScale_ = 1;
     bool ttfInited_ = false;
-    std::map<std::pair<FontFace, int>, TTF_Font*> fonts_;
+    uint64_t uses_ = 0;
+    uint64_t lastTrim_ = 0;  ///< `uses_` at the last closeFontsUnusedSinceLastCall
+    std::map<std::pair<FontFace, int>, OpenFont> fonts_;
     std::map<FontFace, bool> reportedMissing_;
 };
 

@@ -1,6 +1,7 @@
 // Finishing the last level through the real game: the leaderboard's score, the
 // achievement and its banner, the congratulation with the gift code when the maker's
-// server has the prize on, and the more menu's progress label turning into the code.
+// server has the prize on, the bill's gift note in its photograph, and the more menu's
+// progress label turning into the code.
 #include "maker_server.h"
 #include "menu_run.h"
 
@@ -9,24 +10,6 @@ namespace {
 
 class LastLevel : public PauseMenu {
 protected:
-    /// The play order's level ids, from the game's own listing.
-    std::vector<int> playOrder() {
-        std::string cmd = std::string("'") + MORVEL_BINARY + "' --list-levels --bundle-dir '" + MORVEL_BUNDLE_DIR + "'";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string text;
-        char buf[4096];
-        size_t n;
-        while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        if (p) pclose(p);
-        std::vector<std::pair<int, int>> byPosition;
-        for (const auto& level : nlohmann::json::parse(text, nullptr, false))
-            if (level.contains("position") && level["position"].is_number())
-                byPosition.push_back({level["position"].get<int>(), level["id"].get<int>()});
-        std::sort(byPosition.begin(), byPosition.end());
-        std::vector<int> ids;
-        for (const auto& [position, id] : byPosition) ids.push_back(id);
-        return ids;
-    }
     /// Every level finished but the last; the frontier on it.
     void allButTheLast(const std::vector<int>& order) {
         std::vector<bool> flags(1000, false);
@@ -79,6 +62,56 @@ TEST_F(LastLevel, TheGiftCodeTakesTheProgressLabelAndThePrizeTextNeedsThePrize) 
         EXPECT_EQ(moreMenuTitle(options), code) << "the code shows once every level is finished, prize or not";
         EXPECT_EQ(readDocument("giftCodeEncryptedNew.json"), std::string() + code[7] + code.substr(1, 6) + code[0])
             << "kept with its ends swapped";
+        TearDown();
+    }
+}
+
+TEST_F(LastLevel, TheBillsGiftNoteShowsInThePhotographOnlyWhileThePrizeIsOn) {
+    const auto order = playOrder();
+    ASSERT_GT(order.size(), 100u);
+    const std::string total = std::to_string(order.size());
+    struct Case {
+        const char* what;
+        bool prizeOn;
+        size_t finishedBefore;  ///< the first levels of the play order finished; the bill is last
+        bool shown;
+        std::string note;  ///< empty: the way to the gift with the player's code
+    } cases[] = {
+        {"every level finished with the bill", true, order.size() - 1, true, ""},
+        {"ten levels and the bill finished", true, 10, true, "You finished 11 of " + total + " levels"},
+        {"the prize off", false, order.size() - 1, false, "You finished # of * levels"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::string dir = "'" + (root / "content").string() + "'";
+        ASSERT_EQ(maker("prize set " + dir + " en 'Finish every level' 'and win a' apron https://gift.example"), 0);
+        ASSERT_EQ(maker("prize enable " + dir + (c.prizeOn ? " on" : " off")), 0);
+        MakerServer server(root / "content");
+        std::vector<bool> flags(1000, false);
+        for (size_t i = 0; i < c.finishedBefore; ++i) flags[static_cast<size_t>(order[i] - 1)] = true;
+        writeDocument("flev.json", nlohmann::json(flags).dump());
+        std::vector<int> decoy(1000, 11);
+        decoy[427] = (order.back() + 13) * 5;
+        writeDocument("qBinNew.json", nlohmann::json(decoy).dump());
+        writeDocument("firstAppV.json", "2.22");
+        // The simulator's space wins the bill at 120; the photograph is up by 150.
+        const std::string s = "start " + total + " seed 3\n" + kDismiss + dumpAt(100, "playing") + "120 key space\n" +
+                              dumpAt(150, "won");
+        ASSERT_TRUE(run(s, "--simulator --server " + server.url()).is_object()) << c.what << "\n" << output;
+        auto playing = dumped("playing"), won = dumped("won");
+        ASSERT_EQ(won["gameState"], "victory") << c.what;
+        EXPECT_FALSE(playing["props"]["billGiftNote"]["visible"].get<bool>()) << c.what << ": hidden while played";
+        const auto& note = won["props"]["billGiftNote"];
+        EXPECT_EQ(note["visible"], c.shown) << c.what;
+        if (!c.note.empty()) {
+            EXPECT_EQ(note["text"], c.note) << c.what;
+        } else {
+            const std::string text = note["text"], code = won["giftCode"];
+            EXPECT_EQ(text.rfind("\n\nPlease visit\n", 0), 0u) << c.what << ": " << text;
+            const std::string end = "\nfor your very\nspecial gift\n\nCode: +" + code;
+            EXPECT_TRUE(text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+                << c.what << ": " << text;
+        }
         TearDown();
     }
 }

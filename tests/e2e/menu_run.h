@@ -60,6 +60,24 @@ protected:
         std::ifstream in(root / (name + ".json"));
         return nlohmann::json::parse(in, nullptr, false);
     }
+    /// The play order's level ids, from the game's own listing.
+    std::vector<int> playOrder() {
+        std::string cmd = std::string("'") + MORVEL_BINARY + "' --list-levels --bundle-dir '" + MORVEL_BUNDLE_DIR + "'";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string text;
+        char buf[4096];
+        size_t n;
+        while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+        if (p) pclose(p);
+        std::vector<std::pair<int, int>> byPosition;
+        for (const auto& level : nlohmann::json::parse(text, nullptr, false))
+            if (level.contains("position") && level["position"].is_number())
+                byPosition.push_back({level["position"].get<int>(), level["id"].get<int>()});
+        std::sort(byPosition.begin(), byPosition.end());
+        std::vector<int> ids;
+        for (const auto& [position, id] : byPosition) ids.push_back(id);
+        return ids;
+    }
     /// Dismisses the title card at frame 10; the hand is bringing the strip from frame 21.
     const std::string kDismiss = "10 down 200 300\n11 up 200 300\n";
 };

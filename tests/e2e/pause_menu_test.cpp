@@ -167,17 +167,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, SkipOffer,
 
 TEST_F(PauseMenu, TheSkipLineNamesTheLevelAsTheLanguageSaysIt) {
     // The numbered level at position 226 is called a level by its name already; the cat's
-    // Chinese name carries the body's 身上, which the line leaves out whole.
+    // Chinese name carries the body's 身上, which the line leaves out whole. Russian puts a
+    // bonus level's name after "на" in its own case (bonus levels are not started from the
+    // frontier: the game starts at their play position).
     const struct {
         const char* language;
         int levelId;
         const char* line;
+        int position = 0;
     } cases[] = {
         {"zh", 266, "跳过第226关"},
         {"ko", 266, "레벨 226 건너뛰기"},
         {"de", 266, "um Level 226 zu überspringen"},
         {"fr", 266, "pour passer le niveau 226"},
         {"zh", 318, "跳过猫的关卡"},
+        {"ru", 105, "чтобы не застревать на бонусном уровне 1", 302},
+        {"ru", 114, "чтобы не застревать на бонусном уровне 10", 311},
+        {"ru", 9, "чтобы не застревать на блине"},
     };
     MenuLayout m = layout();
     for (const auto& c : cases) {
@@ -185,9 +191,11 @@ TEST_F(PauseMenu, TheSkipLineNamesTheLevelAsTheLanguageSaysIt) {
         frontier[427] = (c.levelId + 13) * 5;
         writeDocument("qBinNew.json", nlohmann::json(frontier).dump());
         writeDocument("firstAppV.json", "2.22");
-        ASSERT_FALSE(run(kDismiss + tap(30, m.info()) + dumpAt(33, "open"), std::string("--frames 35 --lang ") + c.language)
+        const std::string start = c.position ? "start " + std::to_string(c.position) + "\n" : "";
+        ASSERT_FALSE(run(start + kDismiss + tap(30, m.info()) + dumpAt(33, "open"), std::string("--frames 35 --lang ") + c.language)
                          .is_null())
             << output;
+        ASSERT_EQ(dumped("open")["levelId"], c.levelId) << c.language;
         auto offer = dumped("open")["menu"]["skipOffer"];
         ASSERT_TRUE(offer.is_array()) << c.language << " " << c.levelId << ": " << dumped("open")["menu"].dump();
         EXPECT_EQ(offer[1], c.line) << c.language << " " << c.levelId;

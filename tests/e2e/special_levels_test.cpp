@@ -1,5 +1,5 @@
 // The special levels through the real game: the camera level's object, the message feed's
-// end, the volume keys and the knob.
+// end, the volume keys and the knob, the review's signature.
 #include "menu_run.h"
 
 namespace morvel::e2e {
@@ -45,6 +45,31 @@ TEST_F(SpecialLevels, TheVolumeKeysChangeTheGamesVolumeAndTheKnobFollows) {
         EXPECT_DOUBLE_EQ(knob["atVolume"].get<double>(), c.volume) << c.keys;
         EXPECT_NEAR(knob["y"].get<double>(), knob["baseY"].get<double>() - 220 * (2 * c.volume - 1), 1e-6)
             << "the knob stands as high as the volume: " << c.keys;
+    }
+}
+
+TEST_F(SpecialLevels, TheReviewIsSignedByThePlayerTheGameServiceKnows) {
+    // The game starts on the review itself, built before the game service signs in.
+    const auto order = playOrder();
+    const auto review = std::find(order.begin(), order.end(), 19);
+    ASSERT_NE(review, order.end()) << "the review is in the play order";
+    const int position = static_cast<int>(review - order.begin()) + 1;
+    const char* user = std::getenv("USER");
+    struct Case {
+        const char* profile;  ///< the desktop's player profile; empty: none
+        std::string name;
+    } cases[] = {
+        {R"({"player": "Tess Pancake"})", "Tess Pancake"},
+        {"", user && *user ? user : "player"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (*c.profile) writeDocument("../player.json", c.profile);
+        ASSERT_FALSE(run(startAt(position) + kDismiss + dumpAt(30, "review"), "--frames 30").is_null()) << output;
+        auto shown = dumped("review");
+        ASSERT_EQ(shown["levelId"], 19);
+        EXPECT_EQ(shown["props"]["reviewer"], c.name) << c.profile;
+        TearDown();
     }
 }
 

@@ -1,7 +1,8 @@
 // The special levels' switches through the real game, each met by a flung strip so that the
-// pan's swing does not decide how it is hit: the light switch, the volume knob, the reset
-// button's question and the Robo Chef switch.
+// pan's swing does not decide how it is hit: the light switch and the torch it lights, the
+// volume knob, the reset button's question and the Robo Chef switch.
 #include "menu_run.h"
+#include "render/image.h"
 
 namespace morvel::e2e {
 namespace {
@@ -89,6 +90,48 @@ TEST_F(SpecialSwitches, TheLightGoesOutWithTheNextLevel) {
     EXPECT_NE(next["levelId"], dumped("lit")["levelId"]);
     EXPECT_FALSE(next["flashlight"]["on"].get<bool>());
     EXPECT_FALSE(next["flashlight"]["torchVisible"].get<bool>());
+}
+
+TEST_F(SpecialSwitches, TheTorchDarkensTheWhiteRoomButForAPatchWhereItPoints) {
+    const auto sw = propAtStart(kLightSwitch, "lightSwitch");
+    ASSERT_FALSE(sw.is_null());
+    const Outline o = outlineOf(sw);
+    const MenuLayout l = layout();
+    const Point middle{l.W / 2, l.H * 0.42}, corner{30, l.H - 40}, aside{100, 560};
+    /// The mean brightness (0 … 1) of a 10 × 10 unit square of a screenshot around `p`.
+    auto brightness = [&](const render::Image& shot, Point p) {
+        const double scale = shot.width / l.W;
+        double sum = 0;
+        int n = 0;
+        for (int y = int((p.y - 5) * scale); y < int((p.y + 5) * scale); ++y)
+            for (int x = int((p.x - 5) * scale); x < int((p.x + 5) * scale); ++x, ++n) {
+                const uint8_t* px = shot.pixel(x, y);
+                sum += (px[0] + px[1] + px[2]) / (3 * 255.0);
+            }
+        return n ? sum / n : -1;
+    };
+    struct Case {
+        const char* what;
+        bool lit;
+        std::string afterLight;  ///< script lines once the light is on
+        Point bright, dim;       ///< a spot that must stay light, one that must be dark
+    } cases[] = {
+        {"the light off", false, "", corner, {-1, -1}},
+        {"the torch at the middle", true, "", middle, corner},
+        {"the torch where the finger went", true, "90 down 100 560\n92 up 100 560\n", aside, middle},
+    };
+    for (const Case& c : cases) {
+        std::string s = startAt(kLightSwitch) + kDismiss;
+        if (c.lit) s += fling(60, o.left - kHalfLength - 8, sw["y"].get<double>() + 50, 600, 0) + fling(75, -600, 300, 0, 0);
+        const std::string shotPath = (root / "shot.png").string();
+        s += c.afterLight + "110 screenshot " + shotPath + "\n" + dumpAt(110, "shot");
+        ASSERT_FALSE(run(s, "", /*draw=*/true).is_null()) << output;
+        ASSERT_EQ(dumped("shot")["flashlight"]["torchVisible"], c.lit) << c.what;
+        render::Image shot;
+        ASSERT_TRUE(render::loadImage(shotPath, shot)) << c.what;
+        EXPECT_GT(brightness(shot, c.bright), 0.75) << c.what << ": the lit spot";
+        if (c.dim.x >= 0) EXPECT_LT(brightness(shot, c.dim), 0.3) << c.what << ": the dark room";
+    }
 }
 
 TEST_F(SpecialSwitches, TheVolumeKnobChangesAtMostOncePerStripAndByAtMostATenth) {

@@ -13,7 +13,7 @@
 #include "game/catalogue/texts.h"
 #include "game/play/title/title_card_layout.h"
 #include "game/startup/record_patches.h"
-#include "game/play/special/words_of_wisdom.h"
+#include "game/play/special/wisdom_sheet.h"
 #include "scene/canvas_node.h"
 #include "render/font_cache.h"
 #include "play_fixture.h"
@@ -279,7 +279,7 @@ TEST_F(TextFit, EveryWordOfWisdomShowsItsNameAndDateReadableBelowItsText) {
             EXPECT_GE(t.yMin, 0) << texts.front()->text;
         }
         auto words = std::dynamic_pointer_cast<scene::Group>(sheet->content->childAt(sheet->content->numChildren() - 1));
-        writeWordsOfWisdom(ctx, *sheet, words, origin);
+        writeWordsOfWisdom(ctx, &game.words(), *sheet, words, origin);
         texts = sheetTexts(*sheet);
     }
     EXPECT_GT(entries, 5) << "more entries than the sheets show at once";

@@ -208,6 +208,23 @@ TEST(WorldBodies, SettersChangeHowBodiesMove) {
     EXPECT_TRUE(world.isBullet(normal));
 }
 
+TEST(WorldBodies, ABodyAsleepOnAMovedStaticBodyFallsOnlyOnceWoken) {
+    // A box comes to rest and falls asleep on a ledge; the ledge is moved 40 units down.
+    for (bool woken : {false, true}) {
+        World world;
+        BodyId ledge = testing::staticBox(world, {200, 300}, 120, 20);
+        BodyId box = dynamicBox(world, {200, 280}, 20);
+        stepSeconds(world, 3);
+        ASSERT_FALSE(world.isAwake(box)) << "at rest long enough to sleep";
+        const double restingY = world.position(box).y;
+        if (woken) world.wakeTouching(ledge);
+        world.setTransform(ledge, {200, 340}, 0);
+        stepSeconds(world, 2);
+        if (woken) EXPECT_NEAR(world.position(box).y, restingY + 40, 1.0) << "it follows the ledge down";
+        else EXPECT_NEAR(world.position(box).y, restingY, 1e-6) << "Box2D leaves it in the air";
+    }
+}
+
 TEST(WorldBodies, ContinuousCollisionStopsFastBulletsAtThinWalls) {
     // 3000 units/s is 50 units a step: without sweeping, a 4-unit ball jumps a 2-unit wall.
     auto passes = [](bool continuous) {

@@ -151,6 +151,40 @@ TEST_F(Fonts, EmptyTextHasALineHeightButNoWidth) {
     EXPECT_GT(img.height, 20);
 }
 
+TEST_F(Fonts, TextsOfEverNewSizesKeepFewFontsOpenAndDrawAsBefore) {
+    // A text fitted to its room asks for size after size; the fonts of old sizes close, and
+    // a size asked for again opens anew and draws the same picture.
+    struct Case {
+        FontFace face;
+        const char* text;
+    } cases[] = {{kLatin, "Morvel"}, {kCjk, "莫尔维尔"}, {{"/no/such/font.ttf", 0}, "stand-in"}};
+    std::vector<Image> first;
+    for (const Case& c : cases) first.push_back(fonts.rasterizeText(c.text, c.face, 12));
+    for (int size = 13; size < 13 + 3 * static_cast<int>(FontCache::kMaxOpenFonts); ++size)
+        for (const Case& c : cases) {
+            fonts.rasterizeText(c.text, c.face, size);
+            ASSERT_LE(fonts.openFonts(), FontCache::kMaxOpenFonts) << c.text << " at " << size;
+        }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(fonts.rasterizeText(cases[i].text, cases[i].face, 12).rgba, first[i].rgba) << cases[i].text;
+}
+
+TEST_F(Fonts, FontsUnusedSinceTheLastTrimCloseAndOpenAgainWhenAskedFor) {
+    const Image before = fonts.rasterizeText("Morvel", kLatin, 40);
+    fonts.rasterizeText("莫尔维尔", kCjk, 40);
+    fonts.rasterizeText("stand-in", {"/no/such/font.ttf", 0}, 30);
+    EXPECT_EQ(fonts.openFonts(), 3u);
+    fonts.closeFontsUnusedSinceLastCall();
+    EXPECT_EQ(fonts.openFonts(), 3u) << "used since the cache began: kept";
+    fonts.rasterizeText("Morvel", kLatin, 40);
+    fonts.closeFontsUnusedSinceLastCall();
+    EXPECT_EQ(fonts.openFonts(), 1u) << "only the font used since the first trim stays";
+    fonts.closeFontsUnusedSinceLastCall();
+    EXPECT_EQ(fonts.openFonts(), 0u);
+    EXPECT_EQ(fonts.rasterizeText("Morvel", kLatin, 40).rgba, before.rgba) << "opened again, drawn the same";
+    EXPECT_FALSE(fonts.rasterizeText("stand-in", {"/no/such/font.ttf", 0}, 30).empty()) << "the stand-in again";
+}
+
 TEST_F(Fonts, AMissingFontFallsBackToTheDefaultAndLogsOnce) {
     std::vector<std::string> lines;
     morvel::logging::setObserver([&](const std::string& l) { lines.push_back(l); });

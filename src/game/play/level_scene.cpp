@@ -110,7 +110,7 @@ void stageTransformFor(const LevelRecord& record, double W, double H, int iPadOn
     oy = (1 - s) * H / 2 + 30 + dy;
 }
 
-void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds) {
+void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds, WordsOfWisdom* words) {
     PlayState& play = ctx.play;
     bool userLevel = play.isPlayingUserLevel && play.actualUserLevelData.has_value();
     const LevelRecord* recPtr = ctx.currentRecord();
@@ -139,6 +139,8 @@ void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds) {
     play.levelFrameCount = 0;
 
     removeLevel(ctx, level);
+    // The fonts of levels before the last one go, with the glyphs they keep.
+    if (ctx.fonts) ctx.fonts->closeFontsUnusedSinceLastCall();
     // A light switched on in the last level goes off with it.
     if (ctx.services.flashlight->isOn()) ctx.services.flashlight->setOn(false);
 
@@ -151,7 +153,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds) {
     play.cameraPermissionLevel = rec.hasLine("cameraPermission");
     play.cursorLevel = rec.hasLine("cursor");
 
-    LevelBuild b(ctx, level, rec, userLevel, sounds);
+    LevelBuild b(ctx, level, rec, userLevel, sounds, words);
     if (!userLevel) prefetchLevelPictures(ctx, rec, level.pictureKey);
 
     // Main picture.

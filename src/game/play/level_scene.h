@@ -20,6 +20,7 @@ void removeLevel(GameContext& ctx, LevelObjects& level);
 /// level): the main picture and its outline, the props of its lines in line order, the dark
 /// pictures, the stage zoom. Leaves `gameState` at "loading".
 /// `sounds` reaches the props that play one (the fire truck); null builds them silent.
-void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds = nullptr);
+/// `words` fills the toilet roll's sheets; null leaves them blank.
+void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds = nullptr, WordsOfWisdom* words = nullptr);
 
 }  // namespace morvel::game

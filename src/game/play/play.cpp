@@ -6,8 +6,10 @@
 
 namespace morvel::game {
 
-void Play::build(GameContext& ctx, GameSounds& sounds, ScreenStack& screens, std::function<void()> loadHack) {
+void Play::build(GameContext& ctx, GameSounds& sounds, WordsOfWisdom& words, ScreenStack& screens,
+                 std::function<void()> loadHack) {
     sounds_ = &sounds;
+    words_ = &words;
     screens_ = &screens;
     loadHack_ = std::move(loadHack);
     card_.build(ctx);
@@ -20,7 +22,7 @@ void Play::build(GameContext& ctx, GameSounds& sounds, ScreenStack& screens, std
 void Play::loadLevelAndCard(GameContext& ctx) {
     // Timers made for the old level's props find it gone.
     ctx.levelLife.renew();
-    loadLevel(ctx, level_, sounds_);
+    loadLevel(ctx, level_, sounds_, words_);
     if (const LevelRecord* rec = ctx.currentRecord())
         strip_.showClone(rec->hasLine("clone"), {rec->nameLine.x, rec->nameLine.y + ctx.H() / 2});
     // The card: the strip leaves the stage, the last photograph slides out.
@@ -74,6 +76,7 @@ void Play::goOn(GameContext& ctx, int nextPosition) {
 
 void Play::afterTouch(GameContext& ctx, double x, double y) {
     for (auto& prop : level_.props) prop->touch(ctx, x, y);
+    special_.touch(x, y);
 }
 
 void Play::frame(GameContext& ctx, FramePhase phase) {

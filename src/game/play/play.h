@@ -5,6 +5,7 @@
 #include "game/context/generation.h"
 #include "game/context/screen_stack.h"
 #include "game/looks/sounds.h"
+#include "game/looks/words_of_wisdom.h"
 #include "game/play/level_scene.h"
 #include "game/play/play_screens.h"
 #include "game/play/special/special_levels.h"
@@ -19,9 +20,11 @@ namespace morvel::game {
 /// the victory, the win) and their steps of the per-frame update.
 class Play {
 public:
-    /// Builds the persistent play objects. `loadHack` loads the level at currentLevelIndex
-    /// with its title card (the victory's tap and the back key go on with it).
-    void build(GameContext& ctx, GameSounds& sounds, ScreenStack& screens, std::function<void()> loadHack);
+    /// Builds the persistent play objects. `sounds` and `words` are the game's, handed to the
+    /// props of every level. `loadHack` loads the level at currentLevelIndex with its title
+    /// card (the victory's tap and the back key go on with it).
+    void build(GameContext& ctx, GameSounds& sounds, WordsOfWisdom& words, ScreenStack& screens,
+               std::function<void()> loadHack);
 
     /// The level at play.currentLevelIndex replaces the one on screen, and its card shows.
     void loadLevelAndCard(GameContext& ctx);
@@ -62,6 +65,7 @@ private:
     void cook(GameContext& ctx);
 
     GameSounds* sounds_ = nullptr;
+    WordsOfWisdom* words_ = nullptr;
     ScreenStack* screens_ = nullptr;
     std::function<void()> loadHack_;
 

@@ -6,6 +6,7 @@
 #include "game/catalogue/level_files.h"
 #include "game/context/game_context.h"
 #include "game/looks/sounds.h"
+#include "game/looks/words_of_wisdom.h"
 #include "game/play/props/level_objects.h"
 
 namespace morvel::game {
@@ -18,14 +19,17 @@ std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, 
 /// in force at the line being read (a "bounce" or "friction" line changes them for the
 /// lines after it).
 struct LevelBuild {
-    LevelBuild(GameContext& c, LevelObjects& l, const LevelRecord& r, bool user, GameSounds* s = nullptr)
-        : ctx(c), level(l), rec(r), userLevel(user), sounds(s) {}
+    LevelBuild(GameContext& c, LevelObjects& l, const LevelRecord& r, bool user, GameSounds* s = nullptr,
+               WordsOfWisdom* w = nullptr)
+        : ctx(c), level(l), rec(r), userLevel(user), sounds(s), words(w) {}
     GameContext& ctx;
     LevelObjects& level;
     const LevelRecord& rec;
     bool userLevel;
     /// The game's sounds, for props that play one (none in tests that build a bare level).
     GameSounds* sounds;
+    /// The game's words of wisdom, for the toilet roll's sheets (none: the sheets stay blank).
+    WordsOfWisdom* words;
     double bounce = 0;
     double friction = 0.9;
     /// The object's own outlines from a "shape20" line, in stage units.

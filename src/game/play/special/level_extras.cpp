@@ -1,7 +1,10 @@
 // Levels that reach beyond their lines by their id: the cursor that follows the finger, the
-// bill that counts every strip handed out, the review signed with the player's name.
+// bill that counts every strip handed out and shows its gift note in the photograph, the
+// review signed with the player's name.
 #include "game/context/game_context.h"
 #include "game/play/special/special_makers.h"
+#include "game/startup/game_service_rules.h"
+#include "game/startup/gift_code.h"
 
 namespace morvel::game {
 
@@ -31,15 +34,65 @@ private:
     Vec2 at_;
 };
 
-/// The bill's third line shows how many strips were handed out in all games so far.
-class BillCount : public Prop {
+/// The bill's third line shows how many strips were handed out in all games so far. Its
+/// gift note, hidden while the level is played, shows in the photograph while the prize is
+/// on: the way to the gift once every level is finished, else how far the player got.
+class Bill : public Prop {
 public:
-    explicit BillCount(scene::TextNodePtr line) : line_(std::move(line)) {}
-    void newStrip(GameContext& ctx) override { line_->text = std::to_string(ctx.saved.morvelCount); }
-    void dump(nlohmann::json& out) const override { out["billCount"] = line_->text; }
+    Bill(scene::TextNodePtr count, scene::TextNodePtr note) : count_(std::move(count)), note_(std::move(note)) {
+        if (note_) recordNote_ = note_->text;
+    }
+    void newStrip(GameContext& ctx) override {
+        if (count_) count_->text = std::to_string(ctx.saved.morvelCount);
+    }
+    void beforePhotograph(GameContext& ctx) override {
+        if (!note_ || !ctx.prizeEnabled) return;
+        note_->text = billGiftNote(ctx);
+        note_->visible = true;
+    }
+    void dump(nlohmann::json& out) const override {
+        if (count_) out["billCount"] = count_->text;
+        if (note_) out["billGiftNote"] = {{"text", note_->text}, {"visible", note_->visible}};
+    }
 
 private:
-    scene::TextNodePtr line_;
+    std::string billGiftNote(GameContext& ctx) const {
+        const Catalogue& catalogue = ctx.catalogue;
+        const Progress& progress = ctx.saved.progress;
+        // Every level finished: the pause menu shows its congratulation, and so does the bill.
+        if (everyLevelFinished(catalogue, progress))
+            return "\n\nPlease visit\n" MORVEL_PRIZE_PAGE_SHORT "\nfor your very\nspecial gift\n\nCode: +" +
+                   unwindGiftCode(ctx.storedGiftCode);
+        std::string text;
+        for (char c : recordNote_) {
+            if (c == '#') text += std::to_string(progress.finishedCount());
+            else if (c == '*') text += std::to_string(catalogue.playOrderLength());
+            else text += c;
+        }
+        return text;
+    }
+
+    scene::TextNodePtr count_, note_;
+    std::string recordNote_;
+};
+
+/// The review is signed by the player the game service knows, as soon as it knows them
+/// (the service signs in after the first level is built); the record's name stands in
+/// until then.
+class ReviewerName : public Prop {
+public:
+    explicit ReviewerName(scene::TextNodePtr name) : name_(std::move(name)) {}
+    void frame(GameContext& ctx, FramePhase phase) override {
+        if (phase != FramePhase::Animations) return;
+        const platform::GameService& service = *ctx.services.gameService;
+        if (!service.signedIn()) return;
+        const std::string player = service.playerName();
+        if (!player.empty() && player != name_->text) name_->text = player;
+    }
+    void dump(nlohmann::json& out) const override { out["reviewer"] = name_->text; }
+
+private:
+    scene::TextNodePtr name_;
 };
 
 }  // namespace
@@ -52,12 +105,9 @@ void addLevelExtras(LevelBuild& b) {
         return i < b.level.levelTexts.size() ? std::dynamic_pointer_cast<scene::TextNode>(b.level.levelTexts[i]) : nullptr;
     };
     if (b.rec.id == kBillLevelId) {
-        if (auto line = textAt(2)) b.level.props.push_back(std::make_unique<BillCount>(line));
+        b.level.props.push_back(std::make_unique<Bill>(textAt(2), textAt(3)));
     } else if (b.rec.id == kReviewLevelId) {
-        // The reviewer is the signed-in player; the record's name stands in otherwise.
-        const platform::GameService& service = *b.ctx.services.gameService;
-        auto name = textAt(3);
-        if (name && service.signedIn() && !service.playerName().empty()) name->text = service.playerName();
+        if (auto name = textAt(3)) b.level.props.push_back(std::make_unique<ReviewerName>(name));
     }
 }
 

@@ -1,11 +1,14 @@
 // The toilet roll: five sheets hang from the roll, each showing words of wisdom through a
 // window fixed on the roll. A strip landing on top of the roll pulls the paper one sheet
-// further; the sheet that leaves at the bottom comes back on top with new words.
+// further; the sheet that leaves at the bottom comes back on top with new words. A sheet that
+// comes into view showing the player's own gift code, once every level is finished, turns
+// the app's icon gold.
 #include <array>
 
 #include "game/context/game_context.h"
 #include "game/play/special/special_makers.h"
-#include "game/play/special/words_of_wisdom.h"
+#include "game/looks/prize.h"
+#include "game/play/special/wisdom_sheet.h"
 
 namespace morvel::game {
 
@@ -61,8 +64,10 @@ public:
         for (Sheet& s : sheets_) {
             auto& node = s.canvas;
             if (node->y < roll_.y + 300) {
-                if (node->y > roll_.y - 200 && node->alpha == 0)
+                if (node->y > roll_.y - 200 && node->alpha == 0) {
                     ctx.tweens.to(node, {{scene::TweenProp::Alpha, 1}}, 200, 0, scene::Easing::OutQuad);
+                    checkGoldIcon(ctx, s.code);
+                }
                 ctx.tweens.to(node, {{scene::TweenProp::Y, node->y + kSheetStep}}, 1000, 0, scene::Easing::OutQuart);
                 ctx.tweens.toValue(s.maskShift, *s.maskShift, *s.maskShift - kMaskStep,
                                    [shift = s.maskShift](double v) { *shift = v; }, 1000, 0, scene::Easing::OutQuart);
@@ -70,7 +75,7 @@ public:
                 node->y -= kSheetStep * (kSheets - 1);
                 node->alpha = 0;
                 *s.maskShift += kMaskStep * (kSheets - 1);
-                s.code = writeWordsOfWisdom(ctx, *node, s.words, wordsOrigin_);
+                s.code = writeWordsOfWisdom(ctx, words_, *node, s.words, wordsOrigin_);
             }
         }
     }
@@ -85,11 +90,12 @@ public:
         nlohmann::json sheets = nlohmann::json::array();
         for (const Sheet& s : sheets_)
             sheets.push_back({{"y", s.canvas->y}, {"alpha", s.canvas->alpha}, {"maskShift", *s.maskShift}, {"code", s.code}});
-        out["toiletRoll"] = {{"sheets", sheets}, {"pulls", pulls_}, {"armed", armed_}};
+        out["toiletRoll"] = {{"sheets", sheets}, {"pulls", pulls_}, {"armed", armed_}, {"x", roll_.x}, {"y", roll_.y}};
     }
 
     void build(LevelBuild& b) {
         GameContext& ctx = b.ctx;
+        words_ = b.words;
         const double size = b.rec.nameLine.size;
         roll_ = b.objectPlace();
         window_ = windowOf(ctx.assets.loadImage(b.idPicture("mask")).get());
@@ -124,7 +130,11 @@ public:
         for (Sheet& s : sheets_) placeMask(s);
         // The words come a moment after the level is built.
         ctx.levelLife.after(ctx.timers, 10, [this, &ctx] {
-            for (Sheet& s : sheets_) s.code = writeWordsOfWisdom(ctx, *s.canvas, s.words, wordsOrigin_);
+            for (Sheet& s : sheets_) {
+                s.code = writeWordsOfWisdom(ctx, words_, *s.canvas, s.words, wordsOrigin_);
+                // The first sheet is in view from the start.
+                if (s.canvas->alpha > 0) checkGoldIcon(ctx, s.code);
+            }
         });
     }
 
@@ -146,6 +156,7 @@ private:
         s.canvas->invalidate();
     }
 
+    WordsOfWisdom* words_ = nullptr;
     Vec2 roll_;
     Window window_;
     Vec2 wordsOrigin_;  ///< where the words' layout starts, in the sheet's units

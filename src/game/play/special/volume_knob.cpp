@@ -61,11 +61,15 @@ public:
             atVolume_ = targetVolume_;
             ctx.tweens.to(nodes.front(), {{scene::TweenProp::Y, standingY()}}, 350, 0, scene::Easing::OutBack);
         }
-        // The knob's outline goes where its picture is.
+        // The knob's outline goes where its picture is, and a strip resting on it falls with
+        // it rather than sleep on in the air where the knob was.
         const scene::NodePtr& knob = nodes.front();
         if (!bodies.empty() && knob->y != bodyY_) {
             bodyY_ = knob->y;
-            for (auto body : bodies) ctx.world.setTransform(body, {knob->x, knob->y}, 0);
+            for (auto body : bodies) {
+                ctx.world.wakeTouching(body);
+                ctx.world.setTransform(body, {knob->x, knob->y}, 0);
+            }
         }
     }
 
