@@ -21,7 +21,7 @@ from catalogue_lines import ROOT, Catalogue
 
 # Lines that keep the object and its layers where the name line puts them.
 SCALABLE = {"IN", "UNDER", "friction", "tolerance", "bounce", "DARK", "b", "c", "d", "mainToBack",
-            "leftRightSound", "background", "belt", "glue", "burn"}
+            "leftRightSound", "background", "belt", "glue", "burn", "plusY", "photoS", "photoX", "photoY"}
 MARGIN = 1.0        # content units kept clear of the screen's edges
 PAN_RIGHT = 172.0   # stage x the object's drawn box keeps to the right of: the pan's end
 PRIOR_SLOPE = 2.7   # d log(rate) / d log(size), measured on the first levels
