@@ -21,13 +21,14 @@ from catalogue_lines import ROOT, Catalogue
 
 # Lines that keep the object and its layers where the name line puts them.
 SCALABLE = {"IN", "UNDER", "friction", "tolerance", "bounce", "DARK", "b", "c", "d", "mainToBack",
-            "leftRightSound", "background", "belt", "glue", "burn", "plusY", "photoS", "photoX", "photoY"}
+            "leftRightSound", "background", "plusY", "photoS", "photoX", "photoY"}
 MARGIN = 1.0        # content units kept clear of the screen's edges
 PAN_RIGHT = 172.0   # stage x the object's drawn box keeps to the right of: the pan's end
 PRIOR_SLOPE = 2.7   # d log(rate) / d log(size), measured on the first levels
 MAX_STEP = 1.45     # most a size changes in one round (and 1 / MAX_STEP)
 MIN_SIZE, MAX_SIZE = 110.0, 400.0
 MIN_ZOOM = 0.72
+GRIP = 3            # the friction of an object at its largest that is still too hard
 
 
 def target(position, regular):
@@ -121,6 +122,9 @@ def main():
                 f = math.exp(math.log(max(t, 0.005) / max(r, 0.004)) / slope)
                 new_size = size * min(MAX_STEP, max(1 / MAX_STEP, f))
             new_size = min(MAX_SIZE, max(MIN_SIZE, new_size))
+            # At its largest and still too hard: a grippier object that needs one still frame.
+            if new_size >= MAX_SIZE - 1 and r < 0.8 * t and not any(l[0] == "friction" for l in rec[1:]):
+                rec.append(["friction", GRIP])
         room = shapes(bounds, lid, size)
         if not room:
             continue
@@ -144,8 +148,8 @@ def main():
         if abs(fx - new[0]) > 0.5 or abs(fy - new[1]) > 0.5:
             new = [round(nx, 1), round(ny, 1), round(new_size)]
         line = [rec[0][0]] + new + ([new_zoom] if len(rec[0]) > 4 or new_zoom != 1 else [])
-        if line != rec[0]:
-            changes.append((lid, pos, rec[0], line))
+        if line != rec[0] or rec != cat.level(lid)["record"]:
+            changes.append((lid, pos, rec[0], line + rec[1:]))
             rec[0] = line
             cat.put(entry)
     for lid, pos, old, new in changes:
