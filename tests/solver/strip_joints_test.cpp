@@ -23,7 +23,7 @@ class StripJoints : public ::testing::TestWithParam<StoredRun> {};
 TEST_P(StripJoints, HoldWithinTheirLimitsThroughAStoredSolution) {
     logging::setQuiet(true);
     SCOPED_TRACE(std::string("this level's stored run ") + GetParam().shook + " with one physics step a frame");
-    const auto file = std::filesystem::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / (std::string(GetParam().level) + ".txt");
+    const auto file = std::filesystem::path(MORVEL_SOURCE_DIR) / "levels" / "solutions" / "desktop" / (std::string(GetParam().level) + ".txt");
     auto text = platform::Storage::readFile(file.string());
     ASSERT_TRUE(text) << file;
     solver::RunSettings run;
