@@ -229,7 +229,7 @@ TEST_F(Looks, TheStripIsACarrotAfterTheVeganLevelIsWonWhateverTheVariant) {
 
 TEST_F(Looks, JuicyVariantsSplashWhenAnEndLandsFastAndTheOthersDoNot) {
     // Thrown down hard at the pancake: the ends hit it at well over 200 units a second.
-    const std::string hardLanding = "80 down 200 300\n81 up\n85 fling 405 420 0 600\n";
+    const std::string hardLanding = "80 down 200 300\n81 up\n85 fling 450 420 0 600\n";
     for (const std::string variant : {"anchovy", "rick", "pancake", "morvel"}) {
         SCOPED_TRACE(variant);
         freshData();

@@ -140,10 +140,11 @@ TEST_F(CatalogueContent, EveryModifierKindIsUsedSomewhere) {
 TEST_F(CatalogueContent, FieldFormsTheGameReadsAreAllPresent) {
     ASSERT_TRUE(loaded_);
     std::set<std::string> styles, darkTargets;
-    bool fitY = false, left = false, imageToBack = false, minuteHand = false, hourHand = false, black = false;
+    // No level zooms "left" any more: on a phone it moves the stage 185 units right, which leaves
+    // no room on screen right of the pan for an object (the form itself is tested with the stage).
+    bool fitY = false, imageToBack = false, minuteHand = false, hourHand = false, black = false;
     for (const auto* r : records()) {
         fitY |= r->nameLine.scale.kind == ScaleField::Kind::FitY;
-        left |= r->nameLine.scale.kind == ScaleField::Kind::Left;
         for (const auto& line : r->lines) {
             if (line.kind == "text") styles.insert(line.text(3));
             if (line.kind == "image" && line.flag(0)) imageToBack = true;
@@ -160,7 +161,6 @@ TEST_F(CatalogueContent, FieldFormsTheGameReadsAreAllPresent) {
     for (const char* target : {"", "image", "b", "c", "d", "eye"})
         EXPECT_TRUE(darkTargets.count(target)) << "no dark variant for \"" << target << "\"";
     EXPECT_TRUE(fitY);
-    EXPECT_TRUE(left);
     EXPECT_TRUE(imageToBack);
     EXPECT_TRUE(minuteHand && hourHand);
     EXPECT_TRUE(black);

@@ -86,7 +86,9 @@ TEST_F(PlayRulesTest, AStripThrownAboveTheTopIsNotReplacedButOffTheSidesItIs) {
     EXPECT_EQ(ctx().saved.morvelCount, count);
     EXPECT_EQ(ctx().play.gameState(), GameState::Playing);
 
-    layStrip(ctx().W() + 40, 200);  // off the right edge
+    // The strip is laid in stage units; the level's zoom decides where the screen's edges are.
+    const double zoom = ctx().stage.scale(), ox = ctx().stage.offsetX();
+    layStrip((ctx().W() + 40 - ox) / zoom, 200);  // off the right edge
     frames(1);
     EXPECT_EQ(ctx().saved.morvelCount, count + 1);
     EXPECT_EQ(ctx().play.gameState(), GameState::Holding);
@@ -95,7 +97,7 @@ TEST_F(PlayRulesTest, AStripThrownAboveTheTopIsNotReplacedButOffTheSidesItIs) {
     frames(60);
     game->onTouch(TouchPhase::Began, 200, 300);
     ASSERT_EQ(ctx().play.gameState(), GameState::Playing);
-    layStrip(-120, 200);  // off the left edge (segment 4 left of −35)
+    layStrip((-120 - ox) / zoom, 200);  // off the left edge (segment 4 left of −35)
     frames(1);
     EXPECT_EQ(ctx().saved.morvelCount, count + 2);
 }
