@@ -15,6 +15,7 @@
 #include "game/startup/record_patches.h"
 #include "game/startup/saved_state.h"
 #include "render/font_cache.h"
+#include "text_width_measure.h"
 
 namespace morvel::game {
 namespace {
@@ -49,25 +50,16 @@ std::string shownName(const std::string& name) {
 /// Widths of the line font at the card's size, the way the game measures them.
 class LineMeasure {
 public:
-    explicit LineMeasure(const Texts& texts) {
-        const FontFace split = splitFontFace(texts.lineFont);
-        face_ = {std::string(MORVEL_BUNDLE_DIR) + "/" + split.file, split.face};
-        pointSize_ = titleLinePointSize(texts);
-    }
-    double operator()(const std::string& s) {
-        auto [it, fresh] = widths_.try_emplace(s, 0.0);
-        if (fresh) {
-            double h = 0;
-            fonts_.measureText(s, face_, pointSize_, it->second, h);
-        }
-        return it->second;
-    }
+    explicit LineMeasure(const Texts& texts) : width_(fonts_, bundleLineFace(texts), titleLinePointSize(texts)) {}
+    double operator()(const std::string& s) { return width_(s); }
 
 private:
+    static render::FontFace bundleLineFace(const Texts& texts) {
+        const FontFace split = splitFontFace(texts.lineFont);
+        return {std::string(MORVEL_BUNDLE_DIR) + "/" + split.file, split.face};
+    }
     render::FontCache fonts_;
-    render::FontFace face_;
-    double pointSize_ = 0;
-    std::unordered_map<std::string, double> widths_;
+    test::TextWidthMeasure width_;
 };
 
 /// The card of one play position with one strip, laid out for the narrowest screen.

@@ -17,6 +17,7 @@
 #include "scene/canvas_node.h"
 #include "render/font_cache.h"
 #include "play_fixture.h"
+#include "text_width_measure.h"
 #include "scene/text_node.h"
 
 namespace morvel::game {
@@ -35,25 +36,7 @@ render::FontFace bundleFace(const std::string& bundleFont) {
 }
 
 /// Widths of one font at one size, remembered: a card is measured many times over.
-class Measure {
-public:
-    Measure(render::FontCache& fonts, render::FontFace face, double pointSize)
-        : fonts_(fonts), face_(std::move(face)), pointSize_(pointSize) {}
-    double operator()(const std::string& s) {
-        auto [it, fresh] = widths_.try_emplace(s, 0.0);
-        if (fresh) {
-            double h = 0;
-            fonts_.measureText(s, face_, pointSize_, it->second, h);
-        }
-        return it->second;
-    }
-
-private:
-    render::FontCache& fonts_;
-    render::FontFace face_;
-    double pointSize_;
-    std::unordered_map<std::string, double> widths_;
-};
+using Measure = test::TextWidthMeasure;
 
 class TextFit : public ::testing::Test {
 protected:
