@@ -2,9 +2,7 @@
 # Sets everything up, builds, and runs every test; then the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# A release build (no debug information) compiles faster; the sanitizer pass below keeps
-# line numbers for its reports.
-BUILD_TYPE=${BUILD_TYPE:-Release} bash scripts/setup.sh
+bash scripts/setup.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 # The game and the unit tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
