@@ -31,6 +31,9 @@ TEST_F(PropsPlay, AStripWithGluedEndsWinsAndItsGluedSegmentsNeverMove) {
     ASSERT_TRUE(end["props"]["glue"]["gluedSegments"].is_array());
     std::vector<int> glued = end["props"]["glue"]["gluedSegments"];
     ASSERT_FALSE(glued.empty()) << "the strip landed on the glue";
+    std::vector<int> once = glued;
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(std::unique(once.begin(), once.end()), once.end()) << "a segment sticks once, however many edges it touched";
     EXPECT_NE(std::find(glued.begin(), glued.end(), 1), glued.end()) << "the left end is glued";
     EXPECT_NE(std::find(glued.begin(), glued.end(), 8), glued.end()) << "the right end is glued";
 

@@ -20,8 +20,11 @@ public:
         ctx.levelLife.after(ctx.timers, 10, [this, &ctx, segment] {
             if (ctx.play.gameState() != GameState::Playing) return;
             ctx.world.setType(segment, physics::BodyType::Static);
+            // Each edge of the glue's outline that the segment touches tells its own contact:
+            // the segment sticks, and is counted, once.
             for (int i = 1; i <= 8; ++i)
-                if (ctx.segment(i) == segment) glued_.push_back(i);
+                if (ctx.segment(i) == segment && std::find(glued_.begin(), glued_.end(), i) == glued_.end())
+                    glued_.push_back(i);
         });
     }
     void newStrip(GameContext&) override { glued_.clear(); }
