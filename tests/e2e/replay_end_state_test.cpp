@@ -127,6 +127,7 @@ TEST(EndStates, EveryStoredSolutionEndsWhereItEndedWhenRecorded) {
         // The folder is the class the solution was made for, and the replay picked it.
         EXPECT_EQ(r.dump["device"]["profile"], r.id.substr(0, r.id.find('/'))) << "solution " << r.id;
         EXPECT_EQ(r.dump["gameState"], want["gameState"]) << "solution " << r.id;
+        EXPECT_EQ(r.dump["gameState"], "victory") << "solution " << r.id << " no longer wins";
         EXPECT_EQ(r.dump["stateHash"], want["stateHash"]) << "solution " << r.id;
         // Every step the play state machine took is one its table knows.
         EXPECT_EQ(r.console.find("WARNING: gameState"), std::string::npos) << "solution " << r.id << ":\n" << r.console;

@@ -36,6 +36,8 @@ game::GameOptions gameOptions(const RunSettings& settings, int position, uint64_
     opt.dataRoot = game::kInMemoryData;
     opt.seed = seed;
     opt.startPosition = position;
+    // The executable's desktop volume: a stored solution replays there as it was found.
+    opt.services.desktopVolume = true;
     return opt;
 }
 

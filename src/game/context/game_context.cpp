@@ -4,11 +4,21 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/null/null_device_volume.h"
+
 namespace morvel::game {
 
 namespace {
 platform::Services makeServices(const DeviceServices& choice, const platform::Storage& storage) {
-    if (!choice.desktop) return platform::makeNullServices();
+    if (!choice.desktop) {
+        platform::Services s = platform::makeNullServices();
+        if (choice.desktopVolume) {
+            auto& volume = static_cast<platform::NullDeviceVolume&>(*s.volume);
+            volume.setReadable(true);
+            volume.setVolume(1);
+        }
+        return s;
+    }
     platform::DesktopServiceOptions o;
     o.audioDevice = choice.audioDevice;
     o.controllers = choice.controllers;

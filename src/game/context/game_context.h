@@ -46,6 +46,9 @@ struct DeviceServices {
     /// A wall clock that stands still (a scripted run: the clock levels' hands, the dates on
     /// level texts and the daily rules read the same time whenever it is replayed).
     bool fixedClock = false;
+    /// With the null side: the device volume reads and sets like the desktop's, starting
+    /// full, so the solver plays the volume knob's level as `morvel --script` replays it.
+    bool desktopVolume = false;
     /// The shared cloud folder; empty: "cloud" inside the data folder.
     std::string cloudDir;
     /// Where the desktop launcher's entry and icon go (a data home); empty: nowhere.
