@@ -65,6 +65,15 @@ physics::BodyId LevelBuild::staticBody(const std::vector<std::vector<Vec2>>& cha
     return body;
 }
 
+scene::ImageNodePtr LevelBuild::layerB(Prop& owner, const std::string& path, bool sensor, bool toBack) {
+    auto node = tracedLayer(path, sensor, &owner);
+    if (toBack) node->toBack();
+    level.levelImageB = node;
+    level.layerBBodies = owner.bodies;
+    owner.nodes.push_back(node);
+    return node;
+}
+
 scene::ImageNodePtr LevelBuild::tracedLayer(const std::string& path, bool sensor, Prop* owner) {
     auto node = picture(path, rec.nameLine.size, rec.nameLine.size);
     place(node, false);

@@ -62,6 +62,9 @@ struct LevelBuild {
                                int16_t group, uint64_t flags, Prop* owner);
     /// A picture the size of the object with its own traced body (part of the object).
     scene::ImageNodePtr tracedLayer(const std::string& path, bool sensor, Prop* owner);
+    /// A traced layer that is the level's layer B (the switches, the glue): its picture and
+    /// its bodies are layer B's, and `owner` holds the picture; behind everything with `toBack`.
+    scene::ImageNodePtr layerB(Prop& owner, const std::string& path, bool sensor, bool toBack);
     /// The desktop has no live camera window: a camera level shows its stand-in picture.
     bool cameraWindowAvailable() const { return false; }
 };

@@ -55,12 +55,7 @@ private:
 
 std::unique_ptr<Prop> makeLightSwitch(LevelBuild& b, const ModifierLine&) {
     auto prop = std::make_unique<LightSwitch>();
-    auto node = b.tracedLayer(b.idPicture("b"), false, prop.get());
-    node->name = "lightSwitch";
-    node->toBack();
-    b.level.levelImageB = node;
-    b.level.layerBBodies = prop->bodies;
-    prop->nodes.push_back(node);
+    b.layerB(*prop, b.idPicture("b"), false, true)->name = "lightSwitch";
     return prop;
 }
 

@@ -51,13 +51,9 @@ private:
 
 std::unique_ptr<Prop> makeRoboChefSwitch(LevelBuild& b, const ModifierLine&) {
     auto prop = std::make_unique<RoboChefSwitch>();
-    auto node = b.tracedLayer(b.idPicture("b"), false, prop.get());
+    auto node = b.layerB(*prop, b.idPicture("b"), false, true);
     node->name = "roboChefSwitch";
-    node->toBack();
     node->rotation = b.ctx.play.roboChefOn ? 30 : -30;
-    b.level.levelImageB = node;
-    b.level.layerBBodies = prop->bodies;
-    prop->nodes.push_back(node);
     return prop;
 }
 

@@ -48,10 +48,7 @@ std::unique_ptr<Prop> makeTracedLayer(LevelBuild& b, const ModifierLine& line) {
 
 std::unique_ptr<Prop> makeBonus3cLayer(LevelBuild& b, const ModifierLine&) {
     auto prop = std::make_unique<Prop>();
-    auto node = b.tracedLayer(basePicturePath("bonus3c"), false, prop.get());
-    b.level.levelImageB = node;
-    b.level.layerBBodies = prop->bodies;
-    prop->nodes.push_back(node);
+    b.layerB(*prop, basePicturePath("bonus3c"), false, false);
     return prop;
 }
 

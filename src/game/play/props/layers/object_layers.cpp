@@ -104,12 +104,7 @@ std::unique_ptr<Prop> withLayerC(LevelBuild& b, std::unique_ptr<Prop> prop, cons
 
 std::unique_ptr<Prop> makeGlue(LevelBuild& b, const ModifierLine&) {
     auto glue = std::make_unique<Glue>();
-    auto node = b.tracedLayer(b.idPicture("b"), true, glue.get());
-    node->name = "glue";
-    node->toBack();
-    b.level.levelImageB = node;
-    b.level.layerBBodies = glue->bodies;
-    glue->nodes.push_back(node);
+    b.layerB(*glue, b.idPicture("b"), true, true)->name = "glue";
     b.ctx.play.stillFramesNeeded = 1;
     return glue;
 }
