@@ -22,6 +22,10 @@ void CanvasNode::render(render::Renderer& renderer) {
     }
     if (!dirty_) return;
     dirty_ = false;
+    if (drawer) {
+        drawer(renderer, target_);
+        return;
+    }
     renderer.beginTarget(target_, clearOnRender, clearColor);
     renderer.setProjection(rasterW_, rasterH_);
     SceneRenderer().draw(*content, renderer);

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "render/renderer.h"
 #include "scene/group.h"
 #include "scene/node.h"
@@ -19,6 +21,10 @@ public:
     Color clearColor = colors::transparent;
     /// False keeps what was rendered before and draws the content over it (painting).
     bool clearOnRender = true;
+
+    /// When set, a render hands the canvas's target to this instead of drawing `content`
+    /// into it: a painter that keeps what has settled draws only what is new.
+    std::function<void(render::Renderer&, const render::RenderTargetPtr& target)> drawer;
 
     /// Asks for a re-render at the next draw.
     void invalidate() { dirty_ = true; }
