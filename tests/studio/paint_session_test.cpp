@@ -58,8 +58,8 @@ TEST_F(Paint, StampsFollowTheFingerOneForEveryTenUnitsOnALargeLayer) {
         EXPECT_EQ(o[k]["kind"], "brush");
         EXPECT_DOUBLE_EQ(o[k]["w"].get<double>(), 120 * 1.5);
     }
-    // A smaller layer stamps as densely in its own units: 1 + 0.1 × 150 × 1500 / 1000.
-    EXPECT_EQ(stampCount({0, 0}, {100, 50}, false, 1000), 23);
+    // A smaller layer stamps more densely in its own units: 1 + 0.1 × 150 × 1500 / 1000.
+    EXPECT_EQ(stampCount({0, 0}, {100, 50}, false, 1000), 24);  // 1 + 22.5, rounded up
 }
 
 TEST_F(Paint, StampSidesFollowTheBrushAndTheColour) {

@@ -1,6 +1,7 @@
 #include "studio/paint/layer_painter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "scene/image_node.h"
 #include "scene/scene_renderer.h"
@@ -44,7 +45,7 @@ bool LayerPainter::contentChanged() const {
 
 void LayerPainter::drawNodes(render::Renderer& renderer, const std::vector<scene::NodePtr>& nodes) {
     const scene::Group& content = *layer_->content;
-    const Affine base = content.localTransform() * painted_->localTransform();
+    const scene::Affine base = content.localTransform() * painted_->localTransform();
     scene::SceneRenderer draw;
     for (const auto& node : nodes)
         if (node->parent() == painted_.get()) draw.drawNode(*node, renderer, base, content.alpha * painted_->alpha);
