@@ -17,6 +17,8 @@ namespace {
 struct Figures {
     double meanMs = 0, p95Ms = 0;
     int drops = 0;  ///< drops flying at the end, a sign the liquid splashed
+    double awakeShare = 0;  ///< of the frames, those in which the strip was awake
+    double bodies = 0;      ///< bodies in the world, on average
 };
 
 /// Plays the level (a catalogue position, or the record as a user level) for `frames`
@@ -38,6 +40,7 @@ Figures timeLevel(const std::string& bundle, int position, const game::LevelReco
     g.onTouch(game::TouchPhase::Began, 192, 300);
 
     std::vector<double> ms;
+    double awake = 0, bodies = 0;
     ms.reserve(static_cast<size_t>(frames));
     const double H = ctx.H();
     for (int f = 0; f < frames; ++f) {
@@ -50,10 +53,14 @@ Figures timeLevel(const std::string& bundle, int position, const game::LevelReco
         auto start = Clock::now();
         g.frame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        awake += ctx.world.isAwake(g.strip().segment(4)) ? 1 : 0;
+        bodies += ctx.world.bodyCount();
     }
     Figures out;
     for (double m : ms) out.meanMs += m;
     out.meanMs /= static_cast<double>(ms.size());
+    out.awakeShare = awake / frames;
+    out.bodies = bodies / frames;
     std::sort(ms.begin(), ms.end());
     out.p95Ms = ms[ms.size() * 95 / 100];
     auto dump = g.stateDump();
@@ -84,9 +91,11 @@ int main(int argc, char** argv) {
         Figures soup = timeLevel(bundle, 37, nullptr, frames, every);
         Figures heavy = timeLevel(bundle, 0, &heaviest, frames, every);
         std::printf("frame CPU, no drawing, %d frames a level, the strip dropped every %d frames\n", frames, every);
-        std::printf("  %-34s %8s %8s %7s %6s\n", "level", "mean ms", "p95 ms", "x plain", "drops");
+        std::printf("  %-34s %8s %8s %7s %6s %7s %7s\n", "level", "mean ms", "p95 ms", "x plain", "drops", "awake",
+                    "bodies");
         auto row = [&](const char* name, const Figures& f) {
-            std::printf("  %-34s %8.4f %8.4f %7.2f %6d\n", name, f.meanMs, f.p95Ms, f.meanMs / pancake.meanMs, f.drops);
+            std::printf("  %-34s %8.4f %8.4f %7.2f %6d %6.0f%% %7.1f\n", name, f.meanMs, f.p95Ms, f.meanMs / pancake.meanMs,
+                        f.drops, 100 * f.awakeShare, f.bodies);
         };
         row("pancake (plain)", pancake);
         row("soup pot (liquid)", soup);

@@ -2,7 +2,8 @@
 // of game time (72,000 frames, no drawing). Its one-second rhythm wins some levels and never
 // others, so a level it has not won in a minute is won for it (the desktop simulator's space)
 // and it goes on from the photograph: the soak walks the play order. Prints the resident
-// memory at the start and every two minutes, and how far the robot got.
+// memory at the start, after 1, 5 and 10 minutes and every 10 minutes after, and how far the
+// robot got.
 #include <malloc.h>
 
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kRoboChefPosition = 196;
 constexpr int kMinutes = 20;
-constexpr int kSampleEvery = 2 * 60 * 60;
+constexpr int kFramesAMinute = 60 * 60;
 constexpr int kHelpAfter = 60 * 60;  ///< frames on one level before it is won for the robot
 
 /// This process's resident set in MB (Linux), 0 where it cannot be read.
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     bool inVictory = false;
     std::printf("Robo Chef soak: %d frames (%d min of game time) from play position %d, no drawing\n", frames,
                 minutes, kRoboChefPosition);
-    std::printf("  %8s %8s %8s %9s %9s %6s  %s\n", "frame", "RSS MB", "heap MB", "position", "victories", "robot",
+    std::printf("  %8s %8s %8s %9s %9s %6s  %s\n", "minute", "RSS MB", "heap MB", "position", "victories", "robot",
                 "state");
     std::printf("  %8d %8.1f %8.1f %9d %9d %6s\n", 0, startMB, startHeapMB, ctx.play.currentLevelIndex, victories, "on");
     for (int f = 1; f <= frames; ++f) {
@@ -94,10 +95,11 @@ int main(int argc, char** argv) {
         if (victory && !inVictory) victories++, framesOnLevel = 0;
         inVictory = victory;
         levelsSeen.insert(ctx.currentLevelId());
-        if (f % kSampleEvery == 0) {
+        const int minute = f % kFramesAMinute == 0 ? f / kFramesAMinute : 0;
+        if (minute == 1 || minute == 5 || (minute > 0 && minute % 10 == 0)) {
             const double mb = residentMB();
             lowMB = std::min(lowMB, mb), highMB = std::max(highMB, mb);
-            std::printf("  %8d %8.1f %8.1f %9d %9d %6s  %s\n", f, mb, heapInUseMB(), ctx.play.currentLevelIndex, victories,
+            std::printf("  %8d %8.1f %8.1f %9d %9d %6s  %s\n", minute, mb, heapInUseMB(), ctx.play.currentLevelIndex, victories,
                         ctx.play.roboChefOn ? "on" : "off", g.stateDump()["gameState"].get<std::string>().c_str());
         }
     }

@@ -48,7 +48,11 @@ double cosNear(double r) {
 /// x minus the nearest multiple k of π/2, and k's last two bits (the quadrant).
 double reduce(double x, int& quadrant) {
     const double k = std::floor(x * kTwoOverPi + 0.5);
-    quadrant = static_cast<int>(static_cast<long long>(std::fmod(k, 4.0)) & 3);
+    // A whole k below 2^53 converts exactly, and its two's complement's last two bits are k
+    // modulo 4, as fmod's are; the division of fmod is left to the far larger ones.
+    constexpr double kExactWhole = 9007199254740992.0;
+    quadrant = std::fabs(k) < kExactWhole ? static_cast<int>(static_cast<long long>(k) & 3)
+                                          : static_cast<int>(static_cast<long long>(std::fmod(k, 4.0)) & 3);
     return ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
 }
 
@@ -95,6 +99,23 @@ double cos(double x) {
         case 2: return -cosNear(r);
         default: return sinNear(r);
     }
+}
+
+void sinCos(double x, double& sine, double& cosine) {
+    if (!std::isfinite(x)) {
+        sine = cosine = x - x;
+        return;
+    }
+    int q;
+    const double r = reduce(x, q);
+    const double s = sinNear(r), c = cosNear(r);
+    switch (q) {
+        case 0: sine = s, cosine = c; break;
+        case 1: sine = c, cosine = -s; break;
+        case 2: sine = -s, cosine = -c; break;
+        default: sine = -c, cosine = s; break;
+    }
+    if (x == 0) sine = x;  // keeps the sign of −0, as sin does
 }
 
 double atan(double x) {

@@ -11,6 +11,8 @@ namespace morvel::trig {
 double sin(double x);
 /// Cosine of x radians; as sin.
 double cos(double x);
+/// sin(x) and cos(x) at once, the same bits as each alone, from one reduction of x.
+void sinCos(double x, double& sine, double& cosine);
 /// Arc tangent of x, in [−π/2, π/2].
 double atan(double x);
 /// Angle of the point (x, y) from the positive x axis, in [−π, π], with the C library's

@@ -1,5 +1,9 @@
 #include "scene/assets.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -26,10 +30,27 @@ std::string variantPath(const std::string& full, const char* suffix) {
 /// A file with this share of the screen pixels a picture covers looks as sharp as a larger
 /// one: the next variant up would cost four times the memory for no visible gain.
 constexpr double kSharpEnough = 0.9;
+
+/// Blocks from this size up (a decoded picture of 512² texels and more) get a mapping of
+/// their own, which goes back to the system when the block is freed.
+constexpr int kOwnMappingFrom = 1 << 20;
+
+/// Decoded pictures come and go with every level, and the cache lets them go every second.
+/// glibc's allocator would raise its mapping threshold to each large block freed, so the next
+/// pictures are carved from its arenas (one per decoding thread too), where the freed space
+/// stays resident: the soak's resident size rose by a third while the memory in use stayed
+/// flat. A fixed threshold keeps the resident size with the memory in use.
+void giveFreedPicturesBack() {
+#if defined(__GLIBC__)
+    static const bool once = mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom) == 1;
+    (void)once;
+#endif
+}
 }  // namespace
 
 Assets::Assets(std::string bundleDir, double deviceScale, render::Renderer* renderer, int maxTextureSize)
     : bundleDir_(std::move(bundleDir)), deviceScale_(deviceScale), renderer_(renderer), textureLimit_(maxTextureSize) {
+    giveFreedPicturesBack();
     if (renderer_ && renderer_->maxTextureSize() > 0)
         textureLimit_ = textureLimit_ > 0 ? std::min(textureLimit_, renderer_->maxTextureSize()) : renderer_->maxTextureSize();
 }

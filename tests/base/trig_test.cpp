@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "base/trig.h"
 
@@ -77,6 +78,19 @@ TEST(Trig, SineAndCosineOfNonNumbersAreNotNumbers) {
     }
     EXPECT_TRUE(std::signbit(trig::sin(-0.0)));
     EXPECT_EQ(trig::cos(0.0), 1.0);
+}
+
+TEST(Trig, SineAndCosineAtOnceGiveTheBitsOfEachAlone) {
+    // Both signs of every quadrant, zero's two signs, angles past 2^53 quarter turns, and
+    // what is not a number.
+    std::vector<double> xs = {0.0, -0.0, 1e300, -1e300, 0x1p60, -0x1p60, kInf, -kInf, kNan};
+    for (int i = -20000; i <= 20000; ++i) xs.push_back(i * 0.0785398 + 1e-9 * i);
+    for (double x : xs) {
+        double s = 0, c = 0;
+        trig::sinCos(x, s, c);
+        ASSERT_EQ(bits(s), bits(trig::sin(x))) << std::hexfloat << "sin " << x;
+        ASSERT_EQ(bits(c), bits(trig::cos(x))) << std::hexfloat << "cos " << x;
+    }
 }
 
 struct Recorded {

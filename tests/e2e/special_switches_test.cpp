@@ -194,6 +194,45 @@ TEST_F(SpecialSwitches, TheVolumeKnobChangesAtMostOncePerStripAndByAtMostATenth)
     }
 }
 
+TEST_F(SpecialSwitches, AStripOnTheVolumeKnobIsNotWonWhileTheKnobSlides) {
+    // The strip comes to rest on the knob at once, but the knob then slides for 350 ms and
+    // carries it: no still frame counts until the knob stands and the strip had a step on it.
+    struct Case {
+        const char* what;
+        double dropFrom;  ///< units above the knob's top
+        double speed;     ///< downwards
+        std::string keys;  ///< volume keys at the frame after the fling
+    } cases[] = {
+        {"a fast fall turns it down and it sinks", 30, 3000, ""},
+        {"a strip laid on it rises with the volume key", 1, 0, "key +\n"},
+    };
+    constexpr int kHit = 60, kWatch = 40;
+    for (const Case& c : cases) {
+        auto look = run(startAt(kRadio) + kDismiss + "30 key -\n" + dumpAt(58, "look"), "--frames 58");
+        ASSERT_FALSE(look.is_null()) << output;
+        const Outline o = outlineOf(dumped("look")["props"]["volumeKnob"]);
+        std::string s = startAt(kRadio) + kDismiss + "30 key -\n" +
+                        fling(kHit, (o.left + o.right) / 2, o.top - kHalfThickness - c.dropFrom, 0, c.speed);
+        if (!c.keys.empty()) s += std::to_string(kHit + 1) + " " + c.keys;
+        for (int f = kHit; f <= kHit + kWatch; ++f) s += dumpAt(f, "f" + std::to_string(f));
+        auto end = run(s + dumpAt(kHit + 90, "end"), "--frames " + std::to_string(kHit + 90));
+        ASSERT_FALSE(end.is_null()) << output;
+        int lastMove = -1;
+        double y = dumped("f" + std::to_string(kHit))["props"]["volumeKnob"]["y"];
+        for (int f = kHit + 1; f <= kHit + kWatch; ++f) {
+            const double now = dumped("f" + std::to_string(f))["props"]["volumeKnob"]["y"];
+            if (now != y) lastMove = f;
+            y = now;
+        }
+        ASSERT_GT(lastMove, kHit) << c.what << ": the knob never slid";
+        ASSERT_LT(lastMove, kHit + kWatch) << c.what << ": the knob was still sliding";
+        for (int f = kHit; f <= lastMove + 1; ++f)
+            EXPECT_EQ(dumped("f" + std::to_string(f))["gameState"], "playing")
+                << c.what << ": won at frame " << f << " while the knob slid until " << lastMove;
+        EXPECT_NE(dumped("end")["gameState"], "playing") << c.what << ": the strip never won on the knob";
+    }
+}
+
 TEST_F(SpecialSwitches, TheThirdPressOfTheResetButtonAsksWithThreeReallys) {
     const auto button = propAtStart(kButtons, "resetButton");
     ASSERT_FALSE(button.is_null());

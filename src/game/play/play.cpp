@@ -1,5 +1,7 @@
 #include "game/play/play.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "base/math.h"
 #include "game/context/game_context.h"
@@ -117,7 +119,9 @@ void Play::victoryRule(GameContext& ctx) {
         return std::abs(v.x) + std::abs(v.y);
     };
     double threshold = play.weightlessField ? 6 : 3;
-    if (speed(1) + speed(Strip::kSegments) < threshold && play.gameState() == GameState::Playing) {
+    const bool carried = std::any_of(level_.props.begin(), level_.props.end(),
+                                     [&](const auto& prop) { return prop->movesUnderTheStrip(ctx); });
+    if (!carried && speed(1) + speed(Strip::kSegments) < threshold && play.gameState() == GameState::Playing) {
         play.stillFrames++;
         log("v", play.stillFrames);
         if (play.stillFrames >= play.stillFramesNeeded || play.brokenStillRuns >= 3) declareVictory(ctx);

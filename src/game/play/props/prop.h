@@ -46,6 +46,9 @@ public:
     virtual void beforePhotograph(GameContext& ctx) {}
     /// Its part of the state dump (nothing by default).
     virtual void dump(nlohmann::json& out) const {}
+    /// Whether its body is moving under the strip: a strip lying on it then rides along and
+    /// is not at rest, however slowly its ends go (the victory rule counts no still frame).
+    virtual bool movesUnderTheStrip(const GameContext& ctx) const { return false; }
 
     /// The next level load takes it away: its pictures leave the stage (their tweens
     /// cancelled) and its bodies leave the world.

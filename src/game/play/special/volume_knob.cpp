@@ -59,18 +59,28 @@ public:
         if (auto now = ctx.services.volume->volume(); now && *now != targetVolume_) targetVolume_ = *now;
         if (atVolume_ != targetVolume_) {
             atVolume_ = targetVolume_;
-            ctx.tweens.to(nodes.front(), {{scene::TweenProp::Y, standingY()}}, 350, 0, scene::Easing::OutBack);
+            slide_ = ctx.tweens.to(nodes.front(), {{scene::TweenProp::Y, standingY()}}, 350, 0, scene::Easing::OutBack);
         }
         // The knob's outline goes where its picture is, and a strip resting on it falls with
         // it rather than sleep on in the air where the knob was.
         const scene::NodePtr& knob = nodes.front();
         if (!bodies.empty() && knob->y != bodyY_) {
             bodyY_ = knob->y;
+            movedInFrame_ = ctx.play.levelFrameCount;
             for (auto body : bodies) {
                 ctx.world.wakeTouching(body);
                 ctx.world.setTransform(body, {knob->x, knob->y}, 0);
             }
         }
+    }
+
+    // From the change (the strip's or the device's buttons') until the strip has had a
+    // physics step on the knob where it stopped: the victory rule runs before this frame's
+    // slide and reads the speeds of the step before, which knew nothing of the move.
+    bool movesUnderTheStrip(const GameContext& ctx) const override {
+        const auto device = ctx.services.volume->volume();
+        return atVolume_ != targetVolume_ || (device && *device != targetVolume_) || ctx.tweens.isActive(slide_) ||
+               nodes.front()->y != bodyY_ || movedInFrame_ + 1 >= ctx.play.levelFrameCount;
     }
 
     void dump(nlohmann::json& out) const override {
@@ -89,6 +99,8 @@ private:
     double standingY() const { return baseY_ + map(atVolume_, 0, 1, kTravel, -kTravel); }
 
     double baseY_ = 0, bodyY_ = 0;
+    int movedInFrame_ = -1;  ///< the level frame in which the knob's body last moved
+    scene::TweenHandle slide_{};
     double atVolume_ = 0.75, targetVolume_ = 0.75;
     bool changeAllowed_ = false;
     int changesThisStrip_ = 0;
