@@ -20,6 +20,7 @@ fi
 
 # -O1 with line tables only: reports still name file and line, and the build takes about a
 # third less time than -O2 with full debug information on a 2-core CI machine.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_SANITIZE=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
   -DMORVEL_BUILD_ASSETS=OFF -DMORVEL_BUILD_BENCH=OFF >/dev/null

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  cmake g++ pkg-config git ca-certificates
+  cmake ninja-build g++ pkg-config git ca-certificates
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev dpkg-dev
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
   libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1 libstb-dev
@@ -36,5 +36,9 @@ fi
 scripts/fetch_box2d.sh
 
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+# A new build folder gets Ninja (it starts a library's files before the ones below it are
+# archived); one made before keeps the generator it was made with.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
-cmake --build build -j"$(nproc)"
+# MORVEL_BUILD_TARGET builds one target instead of all (scripts/test.sh: all_but_bench).
+cmake --build build -j"$(nproc)" ${MORVEL_BUILD_TARGET:+--target "$MORVEL_BUILD_TARGET"}

@@ -11,7 +11,7 @@ namespace morvel::physics {
 
 namespace {
 
-b2BodyType toB2(BodyType t) {
+b2BodyType toB2BodyType(BodyType t) {
     switch (t) {
         case BodyType::Dynamic: return b2_dynamicBody;
         case BodyType::Kinematic: return b2_kinematicBody;
@@ -281,7 +281,7 @@ BodyId World::createBody(const BodyDef& def) {
                                  def.linearVelocity.y, def.angularVelocityDeg}))
         return {};
     b2BodyDef d;
-    d.type = toB2(def.type);
+    d.type = toB2BodyType(def.type);
     d.position = toB2(def.position);
     d.angle = toRad(def.angleDeg);
     d.linearVelocity = toB2(def.linearVelocity);
@@ -446,7 +446,7 @@ void World::setAngularDamping(BodyId body, double damping) {
 void World::setType(BodyId body, BodyType type) {
     impl_->whenUnlocked([this, body, type] {
         if (b2Body* b = impl_->body(body)) {
-            b->SetType(toB2(type));
+            b->SetType(toB2BodyType(type));
             // A body made dynamic gains its mass only now: its touch joints' springs follow.
             impl_->refreshSprings(b);
         }

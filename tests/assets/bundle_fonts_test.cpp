@@ -20,8 +20,8 @@ using nlohmann::json;
 namespace morvel::tools {
 namespace {
 
-const fs::path kBundle = MORVEL_BUNDLE_DIR;
-const fs::path kSource = MORVEL_SOURCE_DIR;
+const fs::path kBundleDir = MORVEL_BUNDLE_DIR;
+const fs::path kSourceDir = MORVEL_SOURCE_DIR;
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -55,7 +55,7 @@ void collectStrings(const json& value, std::string& out) {
 /// The characters of the shipped words of wisdom: cells 4 (name) and 6 (text) of each row.
 std::set<Uint32> wisdomCharacters(int cell) {
     std::string text;
-    for (char c : readFile(kBundle / "tex/fuckcsv_test.csv")) text += c == '\n' ? std::string(", ") : std::string(1, c);
+    for (char c : readFile(kBundleDir / "tex/fuckcsv_test.csv")) text += c == '\n' ? std::string(", ") : std::string(1, c);
     const json cells = json::parse("[" + text + "]", nullptr, false);
     std::string all;
     if (cells.is_array()) {
@@ -77,7 +77,7 @@ protected:
 
     /// Opens face `index` of a bundle font; the test owns nothing after `close`.
     TTF_Font* open(const std::string& file, long index = 0) {
-        TTF_Font* font = TTF_OpenFontIndex((kBundle / file).string().c_str(), 24, index);
+        TTF_Font* font = TTF_OpenFontIndex((kBundleDir / file).string().c_str(), 24, index);
         if (font) open_.push_back(font);
         return font;
     }
@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GlyphCase>& info) { return info.param.name; });
 
 TEST_F(FontFixture, BothSemiboldNamesAreTheSameFace) {
-    const std::string a = readFile(kBundle / "font/Vollkorn-Semibold.ttf");
+    const std::string a = readFile(kBundleDir / "font/Vollkorn-Semibold.ttf");
     ASSERT_FALSE(a.empty());
-    EXPECT_TRUE(a == readFile(kBundle / "font/Vollkorn-SemiBold.ttf"));
+    EXPECT_TRUE(a == readFile(kBundleDir / "font/Vollkorn-SemiBold.ttf"));
 }
 
 struct CjkCase {
@@ -147,8 +147,8 @@ class CjkFaces : public FontFixture, public testing::WithParamInterface<CjkCase>
 TEST_P(CjkFaces, FaceHoldsEveryCharacterOfItsLanguage) {
     const CjkCase& c = GetParam();
     std::string texts;
-    for (const fs::path& file : {kSource / "data/texts" / (std::string(c.language) + ".json"),
-                                 kSource / "data/texts/names" / (std::string(c.language) + ".json")}) {
+    for (const fs::path& file : {kSourceDir / "data/texts" / (std::string(c.language) + ".json"),
+                                 kSourceDir / "data/texts/names" / (std::string(c.language) + ".json")}) {
         if (!fs::exists(file)) continue;
         const json table = json::parse(readFile(file), nullptr, false);
         ASSERT_FALSE(table.is_discarded()) << file;
@@ -171,10 +171,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, CjkFaces,
                          [](const testing::TestParamInfo<CjkCase>& info) { return info.param.language; });
 
 TEST(FontLicences, EveryShippedFontFileHasItsNotice) {
-    const std::string licences = readFile(kBundle / "LICENSES.md");
+    const std::string licences = readFile(kBundleDir / "LICENSES.md");
     ASSERT_FALSE(licences.empty()) << "LICENSES.md is not in the bundle";
     std::vector<std::string> files = {"tex/mono_a.otf"};
-    for (const auto& entry : fs::directory_iterator(kBundle / "font")) {
+    for (const auto& entry : fs::directory_iterator(kBundleDir / "font")) {
         files.push_back("font/" + entry.path().filename().string());
     }
     for (const std::string& file : files) {

@@ -20,7 +20,7 @@
 namespace morvel::game {
 namespace {
 
-const std::string kDataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
+const std::string kGameData = std::string(MORVEL_SOURCE_DIR) + "/data";
 
 /// One language's texts laid over a catalogue that carries its names and level texts.
 struct Localised {
@@ -31,8 +31,8 @@ struct Localised {
 Localised localised(const std::string& lang) {
     Localised l;
     logging::setQuiet(true);
-    EXPECT_TRUE(loadTexts(kDataDir, lang, l.texts)) << lang;
-    EXPECT_TRUE(loadCatalogue(kDataDir, {}, l.catalogue));
+    EXPECT_TRUE(loadTexts(kGameData, lang, l.texts)) << lang;
+    EXPECT_TRUE(loadCatalogue(kGameData, {}, l.catalogue));
     applyLevelTexts(l.texts, l.catalogue);
     patchRecords(l.texts, false, l.catalogue);
     logging::setQuiet(false);

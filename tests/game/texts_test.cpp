@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::string kDataDir = std::string(MORVEL_SOURCE_DIR) + "/data";
-const std::vector<std::string> kLanguages = {"en", "de", "es", "zh", "fr", "ru", "ko", "ja"};
+const std::vector<std::string> kTextLanguages = {"en", "de", "es", "zh", "fr", "ru", "ko", "ja"};
 
 json readJson(const std::string& path) {
     std::ifstream in(path);
@@ -311,7 +311,7 @@ bool transliterates(const std::string& lang) { return lang == "zh" || lang == "r
 
 TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
     const json english = readJson(kDataDir + "/texts/en.json");
-    for (const auto& lang : kLanguages) {
+    for (const auto& lang : kTextLanguages) {
         SCOPED_TRACE(lang);
         const json f = readJson(kDataDir + "/texts/" + lang + ".json");
         ASSERT_TRUE(f.is_object());
@@ -423,7 +423,7 @@ TEST(TextsFiles, FontsAndFactorsPerLanguage) {
 }
 
 TEST(TextsFiles, PhrasesCarryTheItemWordSoSwapsAndCarrotsReachThem) {
-    for (const auto& lang : kLanguages) {
+    for (const auto& lang : kTextLanguages) {
         SCOPED_TRACE(lang);
         const Texts t = loaded(lang);
         std::vector<std::string> phrases = {t.menuText(1), t.menuText(2), t.menuText(3), t.menuText(4)};
@@ -437,7 +437,7 @@ TEST(TextsFiles, PhrasesCarryTheItemWordSoSwapsAndCarrotsReachThem) {
 }
 
 TEST(TextsFiles, PlaceholdersSurviveTranslation) {
-    for (const auto& lang : kLanguages) {
+    for (const auto& lang : kTextLanguages) {
         SCOPED_TRACE(lang);
         const Texts t = loaded(lang);
         EXPECT_NE(t.iCloud(6).find('#'), std::string::npos);
@@ -472,7 +472,7 @@ TEST(TextsNames, NameTablesOnlyNameCatalogueLevelsInTheirNotation) {
     for (const auto& level : catalogue["levels"]) ids.insert(std::to_string(level["id"].get<int>()));
     ASSERT_FALSE(ids.empty());
     EXPECT_FALSE(fs::exists(kDataDir + "/texts/names/en.json"));  // English names live in the catalogue
-    for (const auto& lang : kLanguages) {
+    for (const auto& lang : kTextLanguages) {
         if (lang == "en") continue;
         SCOPED_TRACE(lang);
         const json names = readJson(kDataDir + "/texts/names/" + lang + ".json");
@@ -659,7 +659,7 @@ protected:
 TEST_F(TextsGlyphs, EveryTextOfEveryLanguageHasItsGlyphsInEveryFontOfThatLanguage) {
     std::set<std::string> absent;
     int checkedFonts = 0;
-    for (const auto& lang : kLanguages) {
+    for (const auto& lang : kTextLanguages) {
         const Texts t = loaded(lang);
         const std::vector<std::string> texts = everyText(t);
         for (const auto* font : {&t.headlineFont, &t.lineFont, &t.systemFont, &t.systemBoldFont}) {

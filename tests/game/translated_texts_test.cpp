@@ -22,7 +22,7 @@ namespace morvel::game {
 namespace {
 
 const char* const kTranslated[] = {"de", "es", "zh", "fr", "ru", "ko", "ja"};
-constexpr double kNarrowWidth = 384;
+constexpr double kContentWidth = 384;
 
 bool hasLatinLetter(const std::string& s) {
     for (char c : s)
@@ -124,8 +124,8 @@ TEST_F(TranslatedTexts, EveryCardAndTaglineIsInTheLanguageDrawableAndOnTheNarrow
                 double w = 0, h = 0;
                 ASSERT_TRUE(fonts.measureText(tagline, lineFont, 26 * texts.textScaleFactor, w, h)) << where;
                 // Drawn the way the victory screen draws it: shrunk to the photograph's width.
-                const double scale = w > 0 ? cut((kNarrowWidth - 110) / w, 0.1, 0.5) : 0.5;
-                EXPECT_LE(w * scale, kNarrowWidth - 100) << where << " tagline \"" << tagline << "\"";
+                const double scale = w > 0 ? cut((kContentWidth - 110) / w, 0.1, 0.5) : 0.5;
+                EXPECT_LE(w * scale, kContentWidth - 100) << where << " tagline \"" << tagline << "\"";
                 EXPECT_GE(scale, 0.25) << where << " tagline \"" << tagline << "\" is shrunk past reading";
                 EXPECT_TRUE(fonts.hasGlyphsFor(tagline, lineFont)) << where << " tagline \"" << tagline << "\"";
                 if (cjk) EXPECT_FALSE(hasBlankInsideCjk(tagline)) << where << " tagline \"" << tagline << "\"";
@@ -136,7 +136,7 @@ TEST_F(TranslatedTexts, EveryCardAndTaglineIsInTheLanguageDrawableAndOnTheNarrow
             in.isBill = id == catalogue.billLevel;
             in.isCatalogueBonus = rec->isBonus;
             in.systemLanguage = lang;
-            in.contentWidth = kNarrowWidth;
+            in.contentWidth = kContentWidth;
             in.titleLineScale = texts.titleLineScale;
             in.measureLine = [&](const std::string& s) {
                 double lw = 0, lh = 0;
@@ -172,7 +172,7 @@ TEST_F(TranslatedTexts, TheBuzzersLabelsStandSideBySideAtTheirFullSizeOnTheNarro
             const scene::Rect r = label->contentBounds();
             EXPECT_DOUBLE_EQ(label->xScale, 0.5) << lang << " \"" << label->text << "\" shrunk to fit";
             EXPECT_GE(r.xMin, 0) << lang << " \"" << label->text << "\"";
-            EXPECT_LE(r.xMax, kNarrowWidth) << lang << " \"" << label->text << "\"";
+            EXPECT_LE(r.xMax, kContentWidth) << lang << " \"" << label->text << "\"";
         }
         EXPECT_LT(labels[0]->contentBounds().xMax, labels[1]->contentBounds().xMin)
             << lang << ": \"" << labels[0]->text << "\" runs into \"" << labels[1]->text << "\"";
@@ -270,7 +270,7 @@ TEST_F(TranslatedTexts, ABoxedTextWithoutBlanksWrapsInItsBoxAtItsOwnSize) {
         ASSERT_NE(poster, nullptr) << locale;
         const scene::Rect r = poster->contentBounds();
         EXPECT_DOUBLE_EQ(poster->xScale, 0.5) << locale << " \"" << poster->text << "\" shrunk instead of wrapping";
-        EXPECT_LE(r.xMax, kNarrowWidth) << locale << " \"" << poster->text << "\"";
+        EXPECT_LE(r.xMax, kContentWidth) << locale << " \"" << poster->text << "\"";
         EXPECT_GE(r.xMin, 0) << locale << " \"" << poster->text << "\"";
     }
 }

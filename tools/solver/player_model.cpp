@@ -10,7 +10,7 @@ namespace morvel::solver {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
-constexpr double kTapX = 192, kTapY = 300;
+constexpr double kPlayerTapX = 192, kPlayerTapY = 300;
 constexpr double kZ95 = 1.96;
 
 /// splitmix64: the same numbers on every compiler, unlike the standard distributions.
@@ -49,12 +49,12 @@ PlayerAttempt playAsPlayer(const RunSettings& settings, int position, const Play
     auto holdFrames = [&] { return std::max(1, static_cast<int>(std::lround(d.in(model.holdMinMs, model.holdMaxMs) / kFrameMs))); };
     for (int frame = 1; frame <= model.maxFrames; ++frame) {
         if (frame == downAt) {
-            g.onTouch(game::TouchPhase::Began, kTapX, kTapY);
+            g.onTouch(game::TouchPhase::Began, kPlayerTapX, kPlayerTapY);
             upAt = frame + holdFrames();
             a.taps.push_back({downAt, upAt});
             downAt = 0;
         } else if (frame == upAt) {
-            g.onTouch(game::TouchPhase::Ended, kTapX, kTapY);
+            g.onTouch(game::TouchPhase::Ended, kPlayerTapX, kPlayerTapY);
             upAt = 0;
         }
         g.frame();
