@@ -1,0 +1,41 @@
+#include "studio/editor/editor_pictures.h"
+
+#include <stb/stb_image_write.h>
+
+#include "base/log.h"
+#include "platform/storage.h"
+
+namespace morvel::studio {
+
+std::string encodePng(const render::Image& img) {
+    std::string bytes;
+    if (img.empty()) return bytes;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &bytes, img.width, img.height, 4, img.rgba.data(), img.width * 4)) bytes.clear();
+    return bytes;
+}
+
+bool writePngAtomic(const std::string& path, const render::Image& img) {
+    const std::string bytes = encodePng(img);
+    if (bytes.empty()) {
+        log("editor: no picture to write to", path);
+        return false;
+    }
+    std::string why;
+    if (!platform::Storage::writeFileAtomic(path, bytes, &why)) {
+        log("editor: cannot write", path, why);
+        return false;
+    }
+    return true;
+}
+
+bool saveAsPicture(render::Renderer* renderer, scene::CanvasNode& canvas, const std::string& path) {
+    if (!renderer || !renderer->drawsPixels()) return false;
+    render::Image img;
+    if (!canvas.readBack(*renderer, img)) return false;
+    return writePngAtomic(path, img);
+}
+
+}  // namespace morvel::studio
