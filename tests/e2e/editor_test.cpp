@@ -83,8 +83,11 @@ TEST_F(Editor, ANewLevelOpensTheEditorOnItsSlotAtOnceAndBothWaysBackSaveAndShowT
 
 TEST_F(Editor, ChoosingPositionOrImageTwiceReturnsToPaintingTheObject) {
     writeDocument("studioData_1.json", kFlatLevel);
+    // The picker that "image" opens is cancelled before the second tap.
+    const std::string cancel = tap(76, {layout().W / 2, layout().H - 50});
     for (const char* name : {"position", "image"}) {
-        auto d = run(intoEditor(2) + tap(70, tool(name)) + dumpAt(75, "once") + tap(80, tool(name)) + "90 end\n");
+        auto d = run(intoEditor(2) + tap(70, tool(name)) + dumpAt(75, "once") + (name == std::string("image") ? cancel : "") +
+                     tap(80, tool(name)) + "90 end\n");
         ASSERT_TRUE(d.is_object()) << output;
         auto once = dumped("once");
         EXPECT_EQ(once["editor"]["tool"], name);
@@ -110,7 +113,7 @@ TEST_F(Editor, TheZoomHandleZoomsOnADragAndATapWhileZoomedResets) {
         {"a drag, then a tap", drag(70, handle, {handle.x + 60, handle.y - 60}) + tap(100, handle), 1, 93},
     };
     for (const Case& c : cases) {
-        auto d = run(intoEditor(2) + c.gesture + "140 end\n");
+        auto d = run(intoEditor(2) + c.gesture + "180 end\n");
         ASSERT_TRUE(d.is_object()) << output;
         EXPECT_EQ(d["editor"]["canvas"]["scale"], c.scale) << c.label;
         EXPECT_EQ(d["editor"]["canvas"]["maskScale"], c.scale == 2 ? 0.25 : 0.5) << c.label;
@@ -160,7 +163,8 @@ TEST_F(Editor, AWonTestRunReopensTheEditorPlayedAndTheNextPlacementClearsIt) {
     writeDocument("studioData_1.json", kFlatLevel);
     fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "fg_1.png");
     // The desktop simulator's space wins the level in the hand.
-    const std::string s = intoEditor(2) + tap(70, tool("play")) + dumpAt(110, "testing") + "150 key space\n" +
+    const std::string s = intoEditor(2) + tap(70, tool("play")) + dumpAt(110, "testing") + tap(120, {200, 300}) +
+                          "150 key space\n" +
                           dumpAt(200, "won") + tap(210, tool("position")) + "220 end\n";
     auto d = run(s, "--simulator");
     ASSERT_TRUE(d.is_object()) << output;
@@ -178,8 +182,8 @@ TEST_F(Editor, AWonTestRunReopensTheEditorPlayedAndTheNextPlacementClearsIt) {
 TEST_F(Editor, ThePauseMenusTitleDuringATestRunReopensTheEditor) {
     writeDocument("studioData_1.json", kFlatLevel);
     const MenuLayout m = layout();
-    const std::string s = intoEditor(2) + tap(70, tool("play")) + "110 key escape\n" + tap(120, m.info()) +
-                          tap(130, {m.W / 2, m.H / 2 - 65}) + "150 end\n";
+    const std::string s = intoEditor(2) + tap(70, tool("play")) + "110 key escape\n" + tap(112, {200, 300}) +
+                          tap(125, m.info()) + tap(135, {m.W / 2, m.H / 2 - 65}) + "160 end\n";
     auto d = run(s);
     ASSERT_TRUE(d.is_object()) << output;
     ASSERT_TRUE(screenUp(d, "editor")) << output;

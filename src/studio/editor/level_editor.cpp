@@ -139,6 +139,7 @@ void LevelEditorScreen::destroyEditor() {
     log("_destroyEditor");
     open_ = false;
     ctx_.play.editorIsOpen = false;
+    if (game_.screens().isUp(pad_)) game_.screens().hide(ctx_, pad_);
     pad_.close();
     picker_.close();
     paint_.reset();
@@ -184,7 +185,6 @@ void LevelEditorScreen::touch(game::GameContext& ctx, game::TouchPhase phase, do
     if (phase == TouchPhase::Began) {
         focus_ = Focus::None;
         if (picker_.isOpen()) focus_ = Focus::Picker;
-        else if (pad_.isOpen()) focus_ = Focus::Pad;
         else if (paint_ && paint_->drawing()) focus_ = Focus::Paint;
         else if (std::abs(x - back_->x) <= 32 && std::abs(y - back_->y) <= 32) {
             focus_ = Focus::Button;
@@ -206,7 +206,6 @@ void LevelEditorScreen::touch(game::GameContext& ctx, game::TouchPhase phase, do
     }
     switch (focus_) {
         case Focus::Picker: picker_.touch(ctx, phase, p); break;
-        case Focus::Pad: pad_.touch(ctx, phase, p); break;
         case Focus::Zoom: zoomTouch(phase, p); break;
         case Focus::Canvas: canvasTouch(phase, p); break;
         case Focus::Paint:
@@ -236,13 +235,24 @@ void LevelEditorScreen::touch(game::GameContext& ctx, game::TouchPhase phase, do
 
 void LevelEditorScreen::openNamePad() {
     studio_.setBusyOverlay(true);
-    pad_.open(ctx_, *root_, slot_, [this] {
+    auto closePad = [this] {
+        if (game_.screens().isUp(pad_)) game_.screens().hide(ctx_, pad_);
         studio_.setBusyOverlay(false);
-        const int visit = visit_;
-        ctx_.timers.after(10, [this, visit] {
-            if (open_ && visit == visit_) makeStencil();
+    };
+    pad_.open(
+        ctx_, slot_,
+        [this, closePad] {
+            closePad();
+            const int visit = visit_;
+            ctx_.timers.after(10, [this, visit] {
+                if (open_ && visit == visit_) makeStencil();
+            });
+        },
+        [this, closePad] {
+            closePad();
+            leaveToMenu();
         });
-    });
+    game_.screens().show(ctx_, pad_);
 }
 
 void LevelEditorScreen::takePicture(const std::string& path) {
@@ -254,11 +264,13 @@ void LevelEditorScreen::takePicture(const std::string& path) {
 }
 
 void LevelEditorScreen::askForPicture() {
-    if (ctx_.services.camera && ctx_.services.camera->available()) {
+    if (ctx_.services.camera && ctx_.services.camera->takesPhotos()) {
         const game::Texts& t = ctx_.texts;
         ctx_.alerts.show({t.studioText(12, 1), "", {t.studioText(12, 2), t.studioText(12, 3), t.cancelLabel},
                           [this](int button) {
-                              if (button == 1) openPicker();
+                              // The photo itself is the phones' camera screen; until then the
+                              // album stands in for it.
+                              if (button == 1 || button == 2) openPicker();
                           }});
         return;
     }

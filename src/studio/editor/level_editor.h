@@ -92,7 +92,7 @@ private:
     std::shared_ptr<scene::SpriteNode> zoomHandle_, back_;
     scene::NodePtr title_, titleBox_, stencil_;
     std::string tool_, lastTool_;
-    enum class Focus { None, Button, Canvas, Zoom, Stencil, Paint, Pad, Picker } focus_ = Focus::None;
+    enum class Focus { None, Button, Canvas, Zoom, Stencil, Paint, Picker } focus_ = Focus::None;
     EditorButton* pressed_ = nullptr;
     Vec2 last_, zoomDown_;
     bool touched_ = false, wantToReset_ = false;

@@ -17,12 +17,13 @@ constexpr double kButtonHalf = 32;
 bool near(Vec2 p, const scene::Node& n) { return std::abs(p.x - n.x) <= kButtonHalf && std::abs(p.y - n.y) <= kButtonHalf; }
 }  // namespace
 
-void NamePad::open(game::GameContext& ctx, scene::Group& parent, int slot, std::function<void()> closed) {
+void NamePad::open(game::GameContext& ctx, int slot, std::function<void()> closed, std::function<void()> back) {
     slot_ = slot;
     closed_ = std::move(closed);
+    back_ = std::move(back);
     root_ = std::make_shared<scene::Group>();
     root_->name = "namePad";
-    parent.insert(root_);
+    ctx.uiGroup->insert(root_);
     const double cx = ctx.W() / 2, cy = ctx.H() / 2;
     auto sheet = ctx.sheet("tex/editor_sheet.png", 640, 640, 64, 64, 100);
     clear_ = std::make_shared<scene::SpriteNode>(sheet, kClearFrame);
@@ -143,6 +144,12 @@ void NamePad::done(game::GameContext& ctx) {
     }
     close();
     if (closed_) closed_();
+}
+
+bool NamePad::backKey(game::GameContext&) {
+    // The editor saves and leaves; the name on the pad is not kept.
+    if (back_) back_();
+    return true;
 }
 
 nlohmann::json NamePad::dump() const {
