@@ -31,6 +31,15 @@ bool writePngAtomic(const std::string& path, const render::Image& img) {
     return true;
 }
 
+std::optional<std::string> canvasPng(render::Renderer* renderer, scene::CanvasNode& canvas) {
+    if (!renderer || !renderer->drawsPixels()) return std::nullopt;
+    render::Image img;
+    if (!canvas.readBack(*renderer, img)) return std::nullopt;
+    std::string bytes = encodePng(img);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
+}
+
 bool saveAsPicture(render::Renderer* renderer, scene::CanvasNode& canvas, const std::string& path) {
     if (!renderer || !renderer->drawsPixels()) return false;
     render::Image img;

@@ -18,31 +18,40 @@ void LevelEditorScreen::saveReference() {
     if (paint_) paint_->resetEverythingWithRefImage();
 }
 
-void LevelEditorScreen::saveCanvas(std::function<void()> then) {
+void LevelEditorScreen::saveCanvas(std::function<void()> then, bool evenUnpainted) {
     if (!open_) return;
     const int visit = visit_;
     const double alphas[3] = {canvas_.background->alpha, canvas_.foreground->alpha, canvas_.eyes->alpha};
     canvas_.background->alpha = canvas_.foreground->alpha = canvas_.eyes->alpha = 1;
-    ctx_.timers.after(10, [this, visit, alphas, then = std::move(then)] {
+    ctx_.timers.after(10, [this, visit, alphas, evenUnpainted, then = std::move(then)] {
         if (!open_ || visit != visit_) return;
         const std::string n = std::to_string(slot_);
         const platform::Storage& s = ctx_.storage;
+        // The foreground's picture serves the tracer too: one read-back, one encoding.
+        std::optional<std::string> foreground;
         auto save = [&](scene::CanvasNode& layer, const std::string& name) {
-            if (saveAsPicture(ctx_.renderer, layer, s.documentsPath(name))) {
+            auto bytes = canvasPng(ctx_.renderer, layer);
+            if (!bytes) {
+                if (!noPixelsLogged_) log("editor: nothing is drawn in this run; no layer picture is written");
+                noPixelsLogged_ = true;
+                return bytes;
+            }
+            std::string why;
+            if (platform::Storage::writeFileAtomic(s.documentsPath(name), *bytes, &why)) {
                 ctx_.assets.forget(s.documentsPath(name));
                 log("editor: saved", name);
-            } else if (!noPixelsLogged_) {
-                noPixelsLogged_ = true;
-                log("editor: nothing is drawn in this run; no layer picture is written");
+            } else {
+                log("editor: cannot write", name, why);
             }
+            return bytes;
         };
-        if (!paint_ || paint_->nothingPainted()) {
+        if (!evenUnpainted && (!paint_ || paint_->nothingPainted())) {
             log("nix gemalt, nix zu speichern");
         } else {
-            if (paint_->paintedOnBackground()) canvas_.hasBackground = true;
+            if (paint_ && paint_->paintedOnBackground()) canvas_.hasBackground = true;
             if (canvas_.hasBackground) save(*canvas_.background, "bg_" + n + ".png");
-            save(*canvas_.foreground, "fg_" + n + ".png");
-            if (paint_->paintedEyes()) canvas_.eyes->visible = true;
+            foreground = save(*canvas_.foreground, "fg_" + n + ".png");
+            if (paint_ && paint_->paintedEyes()) canvas_.eyes->visible = true;
             if (canvas_.eyes->visible) {
                 ctx_.tweens.cancelAll(canvas_.eyes);
                 canvas_.eyes->x = canvas_.eyes->y = 0;
@@ -54,11 +63,8 @@ void LevelEditorScreen::saveCanvas(std::function<void()> then) {
         canvas_.eyes->alpha = alphas[2];
         // The tracer reads the object from the temporary folder; without pixels there is no
         // picture of it, and the outlines stay as they were.
-        const std::string shapePath = s.tempPath("shape.png");
-        bool shapeReady = false;
-        render::Image img;
-        if (ctx_.renderer && ctx_.renderer->drawsPixels() && canvas_.foreground->readBack(*ctx_.renderer, img))
-            shapeReady = writePngAtomic(shapePath, img);
+        if (!foreground) foreground = canvasPng(ctx_.renderer, *canvas_.foreground);
+        const bool shapeReady = foreground && platform::Storage::writeFileAtomic(s.tempPath("shape.png"), *foreground);
         canvas_.eyes->toFront();
         canvas_.reference->toFront();
         ctx_.timers.after(100, [this, visit, shapeReady, then] {

@@ -46,8 +46,9 @@ public:
     void destroyEditor();
     /// Back to zoom 1, the handle in its plain frame.
     void resetEditorZoom();
-    /// Writes the layers and traces the foreground's outlines, then runs `then`.
-    void saveCanvas(std::function<void()> then);
+    /// Writes the layers (when something was painted, or `evenUnpainted`: the benchmark's
+    /// full save) and traces the foreground's outlines, then runs `then`.
+    void saveCanvas(std::function<void()> then, bool evenUnpainted = false);
     /// A picture file for the reference photo (dropped on the window or picked).
     void takePicture(const std::string& path);
 
