@@ -12,19 +12,21 @@ class Editor : public PauseMenu {
 protected:
     /// The pause menu opened at frame 30 and its studio button tapped ten frames later.
     std::string intoStudio() {
-        const MenuLayout m = layout();
+        const MenuLayout m = layout(device);
         const double bandY = std::max(0.66 * m.H, m.H / 2 + 100);
         return kDismiss + tap(30, m.info()) + tap(40, {m.W / 2, 0.47 * bandY + 0.53 * m.H});
     }
     /// Row i of the studio menu (0: the level of the day), dx right of its centre.
-    Point row(int i, double dx = 0) { return {layout().W / 2 + dx, 80.0 + 100 * (i + 1)}; }
+    Point row(int i, double dx = 0) { return {layout(device).W / 2 + dx, 80.0 + 100 * (i + 1)}; }
     /// Into the studio and into the editor by frame 60: "New Level" on its row, an own level
     /// through its options' "Edit level".
     std::string intoEditor(int rowIndex, bool newLevel = false) {
         return intoStudio() + (newLevel ? tap(50, row(rowIndex)) : tap(50, row(rowIndex, 130)) + "55 alert 1\n");
     }
     /// A place relative to the screen's centre.
-    Point at(double dx, double dy) { return {layout().W / 2 + dx, layout().H / 2 + dy}; }
+    Point at(double dx, double dy) { return {layout(device).W / 2 + dx, layout(device).H / 2 + dy}; }
+    /// The device profile the runs are made on.
+    std::string device = "desktop";
     Point tool(const std::string& name) {
         static const std::map<std::string, std::pair<double, double>> places = {
             {"position", {-147, -212}}, {"image", {-89, -212}},       {"play", {-31, -212}},
@@ -32,7 +34,7 @@ protected:
             {"posSmaller", {81, 245}},  {"posBigger", {139, 245}},    {"slippery", {-150, 225}},
             {"behind", {-150, 265}},    {"zoom", {-160, 165}},        {"title", {0, 0}}};
         auto [dx, dy] = places.at(name);
-        if (name == "title") return {layout().W / 2, 0.4 * (layout().H / 2 - 185)};
+        if (name == "title") return {layout(device).W / 2, 0.4 * (layout(device).H / 2 - 185)};
         return at(dx, dy);
     }
     static bool screenUp(const nlohmann::json& dump, const std::string& name) {
@@ -78,6 +80,29 @@ TEST_F(Editor, ANewLevelOpensTheEditorOnItsSlotAtOnceAndBothWaysBackSaveAndShowT
         EXPECT_EQ(d["studioMenu"]["rows"][4]["text"], "Thing #3");
         EXPECT_NE(output.find("nix gemalt, nix zu speichern"), std::string::npos);
         EXPECT_FALSE(documentExists("fg_3.png"));
+    }
+}
+
+TEST_F(Editor, TheShareToolAndTheCanvasFollowTheDevicesTextureSize) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    struct Case {
+        const char* device;
+        bool share;
+        int resolution;
+    };
+    for (const Case& c : {Case{"desktop", false, 1000}, Case{"iphone", true, 1500}}) {
+        device = c.device;
+        const std::string options = std::string("--device ") + c.device;
+        // The list stands below the device's safe area: the row's place comes from the menu.
+        auto menu = run(intoStudio() + "45 end\n", options);
+        ASSERT_TRUE(menu.is_object()) << output;
+        const double y = menu["studioMenu"]["rows"][2]["y"];
+        auto d = run(intoStudio() + tap(50, {layout(device).W / 2 + 130, y}) + "55 alert 1\n70 end\n", options);
+        ASSERT_TRUE(d.is_object()) << output;
+        ASSERT_TRUE(screenUp(d, "editor")) << c.device << output;
+        EXPECT_EQ(d["editor"]["buttons"]["share"]["visible"], c.share) << c.device;
+        EXPECT_EQ(d["editor"]["buttons"]["play"]["visible"], true) << c.device;
+        EXPECT_EQ(d["editor"]["canvas"]["resolution"], c.resolution) << c.device;
     }
 }
 
