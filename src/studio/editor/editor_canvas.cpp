@@ -31,11 +31,14 @@ scene::CanvasNodePtr EditorCanvas::makeLayer(game::GameContext& ctx, double side
 void EditorCanvas::build(game::GameContext& ctx, scene::Group& parent, int slot, int R) {
     resolution = R;
     centre_ = {ctx.W() / 2, ctx.H() / 2};
+    window = std::make_shared<scene::CanvasNode>(kCanvasSide, kCanvasSide, ctx.screen.pixelScale);
+    window->name = "editorCanvas";
+    window->x = centre_.x;
+    window->y = centre_.y;
+    parent.insert(window);
     group = std::make_shared<scene::Group>();
-    group->name = "editorCanvas";
-    group->x = centre_.x;
-    group->y = centre_.y;
-    parent.insert(group);
+    window->content->insert(group);
+    placeGroup(centre_);
 
     auto groundGroup = std::make_shared<scene::Group>();
     auto white = std::make_shared<scene::RectNode>(kCanvasSide, kCanvasSide, colors::white);
@@ -121,9 +124,26 @@ bool EditorCanvas::placePhoto(game::GameContext& ctx, const std::string& path) {
     return true;
 }
 
+void EditorCanvas::placeGroup(Vec2 screen) {
+    group->x = screen.x - (centre_.x - kCanvasSide / 2);
+    group->y = screen.y - (centre_.y - kCanvasSide / 2);
+}
+
+Vec2 EditorCanvas::screenPosition() const {
+    return {group->x + centre_.x - kCanvasSide / 2, group->y + centre_.y - kCanvasSide / 2};
+}
+
+void EditorCanvas::prepareDrawing(game::GameContext& ctx) {
+    if (!window || !ctx.renderer) return;
+    for (const auto& layer : {background, foreground, eyes, reference})
+        if (layer->needsRender()) layer->render(*ctx.renderer);
+    window->invalidate();
+}
+
 void EditorCanvas::destroy(game::GameContext& ctx) {
     if (eyes) ctx.tweens.cancelAll(eyes);
-    if (group) group->removeSelf();
+    if (window) window->removeSelf();
+    window = nullptr;
     group.reset();
     ground.reset();
     background = foreground = eyes = reference = nullptr;
@@ -138,16 +158,14 @@ void EditorCanvas::orderLayers(bool behind) {
 void EditorCanvas::zoom(Vec2 centre) {
     group->xScale = group->yScale = 2;
     maskScale = 0.25;
-    group->x = centre.x;
-    group->y = centre.y;
+    placeGroup(centre);
     maskOffset = {-0.5 * (centre.x - centre_.x), -0.5 * (centre.y - centre_.y)};
 }
 
 void EditorCanvas::resetZoom() {
     group->xScale = group->yScale = 1;
     maskScale = 0.5;
-    group->x = centre_.x;
-    group->y = centre_.y;
+    placeGroup(centre_);
     maskOffset = {};
 }
 
@@ -160,7 +178,8 @@ bool EditorCanvas::contains(Vec2 screen) const {
 
 Vec2 EditorCanvas::toLayer(Vec2 screen) const {
     const double perUnit = group->xScale * kCanvasSide / resolution;
-    return {(screen.x - group->x) / perUnit, (screen.y - group->y) / perUnit};
+    const Vec2 at = screenPosition();
+    return {(screen.x - at.x) / perUnit, (screen.y - at.y) / perUnit};
 }
 
 void EditorCanvas::lookAtFinger(game::GameContext& ctx, Vec2 screen) {
@@ -193,8 +212,8 @@ nlohmann::json EditorCanvas::dump() const {
     }
     j["order"] = order;
     j["scale"] = group->xScale;
-    j["x"] = group->x;
-    j["y"] = group->y;
+    j["x"] = screenPosition().x;
+    j["y"] = screenPosition().y;
     j["maskScale"] = maskScale;
     j["maskOffset"] = {maskOffset.x, maskOffset.y};
     j["alpha"] = {{"background", background->alpha}, {"foreground", foreground->alpha}, {"eyes", eyes->alpha},

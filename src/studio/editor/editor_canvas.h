@@ -42,8 +42,17 @@ public:
     /// The photo's width as shown in reference units.
     double photoShownWidth() const { return photo ? photo->width() * photo->xScale : 0; }
 
+    /// Renders the layers that changed, so the window can draw them (canvases do not nest
+    /// while drawing), and asks the window for a new picture; each frame before the drawing.
+    void prepareDrawing(game::GameContext& ctx);
+
     nlohmann::json dump() const;
 
+    /// The canvas's centre on screen (the group stands in the window's own units).
+    Vec2 screenPosition() const;
+
+    /// The 370-unit window the canvas shows through, so a zoomed canvas stays in its square.
+    scene::CanvasNodePtr window;
     scene::GroupPtr group;
     scene::NodePtr ground;
     scene::CanvasNodePtr background, foreground, eyes, reference;
@@ -55,6 +64,7 @@ public:
 
 private:
     scene::CanvasNodePtr makeLayer(game::GameContext& ctx, double side, const std::string& picture);
+    void placeGroup(Vec2 screen);
     Vec2 centre_;
     int eyeRests_ = 0;
 };

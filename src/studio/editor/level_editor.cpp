@@ -162,6 +162,7 @@ void LevelEditorScreen::destroyEditor() {
 void LevelEditorScreen::frame(game::GameContext& ctx, game::FramePhase phase) {
     if (phase != game::FramePhase::Animations || !open_) return;
     preview_.frame(ctx);
+    canvas_.prepareDrawing(ctx);
     picker_.frame();
 }
 
