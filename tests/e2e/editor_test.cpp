@@ -217,6 +217,71 @@ TEST_F(Editor, ThePauseMenusTitleDuringATestRunReopensTheEditor) {
     EXPECT_NE(output.find("ignored while the editor's level is tested"), std::string::npos);
 }
 
+TEST_F(Editor, ADragOnThePreviewMovesTheObjectWithinItsLimitsAndSavesItsPlace) {
+    struct Case {
+        const char* label;
+        double dx, dy;  ///< the finger's motion on screen
+        double x, y;    ///< the record's place after it, stage units
+    };
+    // The preview group stands at the placement's zoom, 0.8 · 1.02 · 370 / (216 + 120) × 1.21, at most 1.
+    const double zoom = std::min(1.0, 301.92 / (216 + 120) * 1.21);
+    for (const Case& c : {Case{"within", 20, 10, 270 + 20 / zoom / 0.8, 180 + 10 / zoom / 0.8},
+                          Case{"far right and down", 900, 900, 1250, 500},
+                          Case{"far left and up", -900, -900, 62.5, -500}}) {
+        writeDocument("studioData_1.json", kFlatLevel);
+        const Point from = at(0, 0), to = at(c.dx, c.dy);
+        auto d = run(intoEditor(2) + tap(70, tool("position")) + drag(80, from, to) + "120 end\n");
+        ASSERT_TRUE(d.is_object()) << output;
+        const auto saved = readDocument("studioData_1.json");
+        EXPECT_NEAR(saved[2].get<double>(), c.x, 1e-6) << c.label;
+        EXPECT_NEAR(saved[3].get<double>(), c.y, 1e-6) << c.label;
+        EXPECT_NEAR(saved[5].get<double>(), std::min(1.0, 377.4 / (c.x + 150)), 1e-6) << c.label;
+    }
+}
+
+TEST_F(Editor, TheEyesFollowTheFingerOnTheCanvasAndComeBackToRest) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "eye_1.png");
+    // A desktop canvas is 1000 pixels: a screen unit is 1000 / 370 layer units.
+    const Point c = at(0, 0);
+    const std::string s = intoEditor(2) + "70 down " + std::to_string(c.x + 100) + " " + std::to_string(c.y) + "\n" +
+                          dumpAt(70, "far") + "71 move " + std::to_string(c.x) + " " + std::to_string(c.y + 50) + "\n" +
+                          dumpAt(71, "near") + "72 up\n" + dumpAt(73, "lifted") + "120 end\n";
+    auto d = run(s);
+    ASSERT_TRUE(d.is_object()) << output;
+    auto eyes = [&](const char* name) { return dumped(name)["editor"]["canvas"]["eyes"]; };
+    EXPECT_EQ(dumped("far")["editor"]["canvas"]["eyesVisible"], true);
+    EXPECT_NEAR(eyes("far")[0].get<double>(), 6, 1e-6);  // 8.1 units, shortened to 6
+    EXPECT_NEAR(eyes("far")[1].get<double>(), 0, 1e-6);
+    EXPECT_NEAR(eyes("near")[0].get<double>(), 0, 1e-6);
+    EXPECT_NEAR(eyes("near")[1].get<double>(), 0.03 * 50 * 1000 / 370, 1e-6);
+    // They rest a moment where they looked, then go back.
+    EXPECT_EQ(eyes("lifted"), eyes("near"));
+    EXPECT_EQ(d["editor"]["canvas"]["eyes"], (nlohmann::json{0.0, 0.0}));
+}
+
+TEST_F(Editor, ThePhotoMovesUnderTheFingerAndItsSizeButtonsScaleIt) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    const std::string picture = (fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png").string();
+    const Point c = at(0, 0);
+    // The picker that opens with the tool is cancelled: the dropped photo stays.
+    const std::string s = intoEditor(2) + "65 drop " + picture + "\n" + tap(70, tool("image")) +
+                          tap(75, {layout().W / 2, layout().H - 50}) + dumpAt(77, "cancelled") +
+                          drag(80, c, {c.x + 37, c.y}) + dumpAt(90, "moved") + tap(95, at(29, 245)) +
+                          dumpAt(100, "bigger") + tap(105, at(-29, 245)) + "110 end\n";
+    auto d = run(s);
+    ASSERT_TRUE(d.is_object()) << output;
+    auto photo = [&](const char* name) { return dumped(name)["editor"]["canvas"]["photo"]; };
+    EXPECT_EQ(dumped("cancelled")["editor"]["tool"], "image");
+    EXPECT_EQ(photo("cancelled")["x"], 500.0);
+    EXPECT_EQ(photo("cancelled")["visible"], true);
+    EXPECT_EQ(dumped("cancelled")["editor"]["canvas"]["alpha"]["foreground"], 0.2);
+    // 37 screen units are 100 reference units on the canvas at zoom 1.
+    EXPECT_NEAR(photo("moved")["x"].get<double>(), 600, 1e-6);
+    EXPECT_NEAR(photo("bigger")["shownWidth"].get<double>(), 1000 / 0.9, 1e-6);
+    EXPECT_NEAR(d["editor"]["canvas"]["photo"]["shownWidth"].get<double>(), 1000, 1e-6);
+}
+
 TEST_F(Editor, TheNamePadSavesTheHandDrawnNameAndTheTitleShowsIt) {
     writeDocument("studioData_1.json", kFlatLevel);
     const Point c = at(0, 0);
