@@ -97,13 +97,8 @@ void LevelEditorScreen::leaveToMenu() {
     });
 }
 
-void LevelEditorScreen::clearLevelLayers() {
-    // The play scene under the cover goes before the test run builds it anew.
-    log("editor: the play scene's pictures are cleared for the test run");
-}
-
 void LevelEditorScreen::startTestRun() {
-    clearLevelLayers();
+    // The level load that starts the run takes the play scene under the cover away.
     studio_.setBusyOverlay(true);
     const int slot = slot_;
     saveCanvas([this, slot] {
@@ -114,7 +109,6 @@ void LevelEditorScreen::startTestRun() {
 }
 
 void LevelEditorScreen::share() {
-    clearLevelLayers();
     studio_.setBusyOverlay(true);
     saveCanvas([this] {
         studio_.setBusyOverlay(false);

@@ -71,7 +71,6 @@ private:
     void leaveToMenu();
     void startTestRun();
     void share();
-    void clearLevelLayers();
     EditorButton* button(const std::string& name);
     EditorButton* buttonAt(Vec2 p);
     void showControls(const std::vector<std::string>& names, bool on);
