@@ -97,9 +97,14 @@ TEST_F(Editor, TheShareToolAndTheCanvasFollowTheDevicesTextureSize) {
         auto menu = run(intoStudio() + "45 end\n", options);
         ASSERT_TRUE(menu.is_object()) << output;
         const double y = menu["studioMenu"]["rows"][2]["y"];
-        auto d = run(intoStudio() + tap(50, {layout(device).W / 2 + 130, y}) + "55 alert 1\n70 end\n", options);
+        // Where it is shown, share saves and stays in the editor.
+        auto d = run(intoStudio() + tap(50, {layout(device).W / 2 + 130, y}) + "55 alert 1\n" + tap(70, tool("share")) +
+                         "110 end\n",
+                     options);
         ASSERT_TRUE(d.is_object()) << output;
         ASSERT_TRUE(screenUp(d, "editor")) << c.device << output;
+        EXPECT_FALSE(screenUp(d, "busyOverlay")) << c.device;
+        EXPECT_EQ(d["editor"]["saves"], c.share ? 1 : 0) << c.device;
         EXPECT_EQ(d["editor"]["buttons"]["share"]["visible"], c.share) << c.device;
         EXPECT_EQ(d["editor"]["buttons"]["play"]["visible"], true) << c.device;
         EXPECT_EQ(d["editor"]["canvas"]["resolution"], c.resolution) << c.device;
