@@ -1,7 +1,7 @@
 // The editor's placement rule and the numbers of its size buttons, zoom and eyes.
 #include <gtest/gtest.h>
 
-#include "studio/editor/editor_geometry.h"
+#include "studio/editor/canvas/editor_geometry.h"
 
 namespace morvel::studio {
 namespace {

@@ -7,10 +7,10 @@
 #include "game/context/screen.h"
 #include "scene/sprite_node.h"
 #include "scene/text_node.h"
-#include "studio/editor/editor_canvas.h"
+#include "studio/editor/canvas/editor_canvas.h"
 #include "studio/editor/name_pad.h"
 #include "studio/editor/picture_picker.h"
-#include "studio/editor/position_preview.h"
+#include "studio/editor/canvas/position_preview.h"
 #include "studio/paint/paint_session.h"
 #include "studio/studio.h"
 

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "game/context/game_context.h"
 #include "render/image.h"
-#include "studio/editor/editor_geometry.h"
+#include "studio/editor/canvas/editor_geometry.h"
 #include "studio/editor/editor_pictures.h"
 
 namespace morvel::studio {

@@ -1,4 +1,4 @@
-#include "studio/editor/position_preview.h"
+#include "studio/editor/canvas/position_preview.h"
 
 #include "game/context/game_context.h"
 

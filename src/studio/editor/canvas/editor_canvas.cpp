@@ -1,11 +1,11 @@
-#include "studio/editor/editor_canvas.h"
+#include "studio/editor/canvas/editor_canvas.h"
 
 #include <filesystem>
 
 #include "base/log.h"
 #include "game/context/game_context.h"
 #include "render/image.h"
-#include "studio/editor/editor_geometry.h"
+#include "studio/editor/canvas/editor_geometry.h"
 
 namespace fs = std::filesystem;
 

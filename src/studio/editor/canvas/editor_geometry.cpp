@@ -1,4 +1,4 @@
-#include "studio/editor/editor_geometry.h"
+#include "studio/editor/canvas/editor_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "scene/canvas_node.h"
 #include "scene/group.h"
 #include "scene/image_node.h"
-#include "studio/editor/editor_canvas.h"
-#include "studio/editor/editor_geometry.h"
+#include "studio/editor/canvas/editor_canvas.h"
+#include "studio/editor/canvas/editor_geometry.h"
 #include "studio/files/user_level_file.h"
 
 namespace morvel::game {
