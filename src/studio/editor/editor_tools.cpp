@@ -171,7 +171,7 @@ void LevelEditorScreen::toolAction(const std::string& tool) {
         canvas_.background->invalidate();
         canvas_.foreground->invalidate();
     } else if (tool == "posSmaller" || tool == "posBigger") {
-        if (tool == "posSmaller" ? preview_.smaller() : preview_.bigger()) placeAndSave(false);
+        if (tool == "posSmaller" ? preview_.smaller() : preview_.bigger()) placeAndSave();
     } else if (tool == "slippery") {
         LevelUpdate u;
         u.isSlippery = button("slippery")->on;
@@ -193,8 +193,9 @@ void LevelEditorScreen::toolAction(const std::string& tool) {
     }
 }
 
-void LevelEditorScreen::placeAndSave(bool) {
-    const Placement p = preview_.place(ctx_);
+void LevelEditorScreen::placeAndSave() { savePlacement(preview_.place(ctx_)); }
+
+void LevelEditorScreen::savePlacement(const Placement& p) {
     LevelUpdate u;
     u.x = p.x;
     u.y = p.y;
@@ -205,13 +206,7 @@ void LevelEditorScreen::placeAndSave(bool) {
 
 void LevelEditorScreen::buildPositionPreview() {
     const bool behind = button("behind")->on;
-    const Placement p = preview_.rebuild(ctx_, canvas_, record_, behind);
-    LevelUpdate u;
-    u.x = p.x;
-    u.y = p.y;
-    u.size = p.size;
-    u.scale = p.scale;
-    if (auto f = saveJson(ctx_.storage, slot_, u)) record_ = *f;
+    savePlacement(preview_.rebuild(ctx_, canvas_, record_, behind));
 }
 
 void LevelEditorScreen::canvasTouch(game::TouchPhase phase, Vec2 p) {
@@ -242,7 +237,7 @@ void LevelEditorScreen::canvasTouch(game::TouchPhase phase, Vec2 p) {
         return;
     }
     canvas_.lookAtFinger(ctx_, {0, 0});
-    if (tool_ == "position") placeAndSave(false);
+    if (tool_ == "position") placeAndSave();
     else if (tool_ == "image") saveReference();
 }
 

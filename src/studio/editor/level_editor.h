@@ -58,7 +58,9 @@ private:
     void chooseTool(const std::string& tool);
     void toolAction(const std::string& tool);
     void setLayerAlphas(double bg, double fgAndEyes, double ref, bool greyShown);
-    void placeAndSave(bool fromRecord);
+    /// The preview picture's place after a drag or a size button: moved to in 400 ms, saved.
+    void placeAndSave();
+    void savePlacement(const Placement& p);
     void buildPositionPreview();
     void canvasTouch(game::TouchPhase phase, Vec2 p);
     void zoomTouch(game::TouchPhase phase, Vec2 p);
