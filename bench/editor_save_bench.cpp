@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "platform/window.h"
 #include "render/gles/gles_renderer.h"
+#include "studio/editor/editor_pictures.h"
 #include "studio/editor/level_editor.h"
 #include "studio/files/editor_colors.h"
 
@@ -83,6 +84,27 @@ int main() {
                 "(7 runs, the frames between its steps included)\n",
                 runs[runs.size() / 2], runs.front(), runs.back());
     sizes("as saved");
+
+    // Its parts for one layer: the read-back of a 1500-pixel canvas and the PNG encoding.
+    scene::CanvasNode layer(1500, 1500);
+    auto picture = g.context().picture(data.string() + "/documents/fg_1.png", 1500, 1500);
+    picture->x = picture->y = 750;
+    layer.content->insert(picture);
+    std::vector<double> readBacks, encodings;
+    for (int i = 0; i < 7; ++i) {
+        render::Image img;
+        layer.invalidate();
+        auto t0 = Clock::now();
+        layer.readBack(*gl, img);
+        auto t1 = Clock::now();
+        const std::string png = studio::encodePng(img);
+        auto t2 = Clock::now();
+        readBacks.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        encodings.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    std::sort(readBacks.begin(), readBacks.end());
+    std::sort(encodings.begin(), encodings.end());
+    std::printf("one layer: render and read-back %.1f ms, PNG encoding %.1f ms (medians of 7)\n", readBacks[3], encodings[3]);
     fs::remove_all(data);
     return 0;
 }
