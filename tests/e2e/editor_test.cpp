@@ -319,10 +319,12 @@ TEST_F(Editor, ADroppedPictureBecomesTheReferencePhotoAndABrokenOneChangesNothin
     };
     for (const Case& c : {Case{good, true}, Case{(documents() / "broken.png").string(), false}}) {
         fs::remove(documents() / "ref_1.png");
-        auto d = run(intoEditor(2) + "70 drop " + c.file + "\n80 end\n", "", true);
+        // Choosing a painting tool shows the saved reference in grey under the painting.
+        auto d = run(intoEditor(2) + "70 drop " + c.file + "\n" + tap(72, tool("foreground")) + "80 end\n", "", true);
         ASSERT_TRUE(d.is_object()) << output;
         EXPECT_EQ(documentExists("ref_1.png"), c.taken) << c.file << output;
         EXPECT_EQ(d["editor"]["canvas"]["hasReference"], c.taken) << c.file;
+        EXPECT_EQ(d["editor"]["canvas"]["greyReferenceShown"], c.taken) << c.file;
         if (c.taken) EXPECT_EQ(d["editor"]["canvas"]["photo"]["shownWidth"], 1000.0);
         else EXPECT_NE(output.find("cannot be read; the reference photo stays as it was"), std::string::npos);
     }

@@ -161,6 +161,7 @@ void LevelEditorScreen::toolAction(const std::string& tool) {
         share();
     } else if (tool == "background" || tool == "foreground") {
         const bool bg = tool == "background";
+        canvas_.refreshGreyReference(ctx_, slot_);
         setLayerAlphas(bg ? 1 : 0.2, bg ? 0.2 : 1, 0.2, true);
         zoomHandle_->visible = true;
         paintControls_->visible = true;

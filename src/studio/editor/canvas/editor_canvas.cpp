@@ -105,6 +105,23 @@ void EditorCanvas::loadReference(game::GameContext& ctx, int slot) {
     reference->invalidate();
 }
 
+void EditorCanvas::refreshGreyReference(game::GameContext& ctx, int slot) {
+    const std::string name = "ref_" + std::to_string(slot) + ".png";
+    if (!reference || !ctx.storage.exists(name)) return;
+    const std::string path = ctx.storage.documentsPath(name);
+    render::Image grey;
+    if (!render::loadImage(path, grey)) return;
+    render::greyscale(grey);
+    const bool shown = !greyReference || greyReference->visible;
+    if (greyReference) greyReference->removeSelf();
+    greyReference = std::make_shared<scene::ImageNode>(ctx.renderer ? ctx.renderer->createTexture(grey) : nullptr,
+                                                       kReferenceSide, kReferenceSide, path);
+    greyReference->x = greyReference->y = kReferenceSide / 2;
+    greyReference->visible = shown;
+    reference->content->insertAt(0, greyReference);
+    reference->invalidate();
+}
+
 bool EditorCanvas::placePhoto(game::GameContext& ctx, const std::string& path) {
     render::Image img;
     if (!render::loadImage(path, img) || img.empty()) {
@@ -222,6 +239,7 @@ nlohmann::json EditorCanvas::dump() const {
     j["eyes"] = {eyes->x, eyes->y};
     j["hasBackground"] = hasBackground;
     j["hasReference"] = hasReference;
+    j["greyReferenceShown"] = greyReference != nullptr && greyReference->visible && reference->visible;
     j["resolution"] = resolution;
     if (photo)
         j["photo"] = {{"x", photo->x}, {"y", photo->y}, {"shownWidth", photoShownWidth()}, {"visible", photo->visible}};

@@ -37,6 +37,9 @@ public:
 
     /// The reference picture: the grey reference from "ref_<n>.png" and the movable photo.
     void loadReference(game::GameContext& ctx, int slot);
+    /// The grey reference made again from "ref_<n>.png" as last saved (after painting tools
+    /// are chosen); nothing changes when there is no such picture.
+    void refreshGreyReference(game::GameContext& ctx, int slot);
     /// A delivered picture becomes the movable photo, its longer side 1000 units, centred.
     bool placePhoto(game::GameContext& ctx, const std::string& path);
     /// The photo's width as shown in reference units.
