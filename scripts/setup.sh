@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake ninja-build g++ pkg-config git ca-certificates
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev dpkg-dev
-  libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
+  zlib1g-dev libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
   libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1 libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin fonts-noto-cjk fonts-dejavu-core

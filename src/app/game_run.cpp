@@ -87,6 +87,7 @@ void GameRun::deliverInput() {
             case platform::InputEvent::KeyDown: game_->onKey(e.key, true); break;
             case platform::InputEvent::KeyUp: game_->onKey(e.key, false); break;
             case platform::InputEvent::Wheel: game_->onWheel(e.notches); break;
+            case platform::InputEvent::Drop: game_->onDrop(e.path); break;
             case platform::InputEvent::Quit: break;
         }
     }
@@ -118,6 +119,7 @@ std::vector<const game::ScriptEvent*> GameRun::playScript() {
                 else g.showAccessoire(e.value, e.text == "wear");
                 break;
             case game::ScriptEvent::Kind::Wheel: g.onWheel(e.notches); break;
+            case game::ScriptEvent::Kind::Drop: g.onDrop(e.text); break;
             case game::ScriptEvent::Kind::End: break;
             default: after.push_back(&e); break;
         }

@@ -15,6 +15,7 @@
 #include "platform/storage.h"
 #include "render/gles/gles_renderer.h"
 #include "render/null/null_renderer.h"
+#include "studio/editor/level_editor.h"
 #include "studio/studio.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
     // The studio comes up after the game it stands on; the pause menu's studio button opens it.
     studio::Studio studio(*played);
     if (!played->dataFolderTaken()) studio.startUp();
+    // The editor registers itself with the studio in place of its stand-in.
+    studio::LevelEditorScreen editor(*played, studio);
     // 60 frames a second in a window; headless runs go as fast as they can.
     auto frameStart = std::chrono::steady_clock::now();
     while (run.frame()) {

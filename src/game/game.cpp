@@ -201,6 +201,11 @@ void Game::onTouch(TouchPhase phase, double x, double y) {
     play_.afterTouch(ctx, x, y);
 }
 
+void Game::onDrop(const std::string& path) {
+    if (ctx_->dropFile) ctx_->dropFile(path);
+    else log("_drop", "nothing takes a dropped file here:", path);
+}
+
 static bool isBackKey(const std::string& name) { return name == "escape" || name == "b" || name == "ac back"; }
 
 void Game::onKey(const std::string& name, bool down) {

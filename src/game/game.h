@@ -49,6 +49,9 @@ public:
     void onTouch(TouchPhase phase, double x, double y);
     /// The mouse wheel, in notches (positive toward the user).
     void onWheel(double notches) { screens_.wheel(*ctx_, notches); }
+    /// A file dropped on the window (or a script's "drop"): the studio's editor takes a
+    /// picture; with nothing to take it the drop is logged and passed over.
+    void onDrop(const std::string& path);
     /// Keys by lower-case name ("escape", "b", "space").
     void onKey(const std::string& name, bool down);
     /// A script's fling: the strip lies flat at a stage point with a velocity (units/s);

@@ -23,6 +23,9 @@ public:
 
     virtual ~Camera() = default;
     virtual bool available() const = 0;
+    /// The player can take a photo with it for a picture of their own (the studio's "Take
+    /// photo"); a desktop's stand-in camera shows a still or a pattern and takes none.
+    virtual bool takesPhotos() const { return available(); }
     virtual CameraPermission permission() const = 0;
     /// Asks for the camera; `answered` runs from a later `poll()` on the game thread, never
     /// inside this call, and `permission()` reads the answer from then on.

@@ -13,13 +13,15 @@ enum class WindowMode { Windowed, Offscreen, None };
 /// One input event in window pixels (top-left origin). The mouse acts as the finger.
 struct InputEvent {
     /// Defaults to a key release without a key, which nothing reacts to.
-    enum Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyDown, KeyUp, Wheel, Quit } kind = KeyUp;
+    enum Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyDown, KeyUp, Wheel, Drop, Quit } kind = KeyUp;
     /// Pixel position for touches; 0 for keys and quit.
     double xPx = 0, yPx = 0;
     /// Lower-case key name for KeyDown/KeyUp ("space", "escape", "ac back"); empty otherwise.
     std::string key;
     /// Wheel notches; positive when the wheel turns toward the user (a list scrolls on down).
     double notches = 0;
+    /// The file dropped on the window (Drop).
+    std::string path;
 };
 
 /// The game's window and its OpenGL ES 3.0 context (8-8-8-8, no vsync when offscreen).

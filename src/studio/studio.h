@@ -54,8 +54,9 @@ public:
     /// The busy cover over the studio while it saves or downloads (a second call while it is
     /// on leaves one cover); `withCaption` shows "Loading..." in the player's language.
     void setBusyOverlay(bool on, bool withCaption = true);
-    /// Puts another editor in place of the stand-in (the studio keeps owning neither).
-    void setEditor(LevelEditor* editor) { editor_ = editor; }
+    /// Puts another editor in place of the stand-in (the studio keeps owning neither); null
+    /// brings the stand-in back.
+    void setEditor(LevelEditor* editor) { editor_ = editor ? editor : standIn_.get(); }
 
     StudioMenu& menu() { return menu_; }
 

@@ -43,7 +43,9 @@ TEST_F(Studio, TheStudioButtonOpensTheListOfOwnLevelsAndNewLevelTakesTheFirstFre
     writeDocument("studioData_2.json", R"(["A very–long-name with-hyphen and more words"])");
     writeDocument("studioData_4.json", kFlatLevel);
     // Rows: day, shop, 1, 2, 4, new at row 5.
-    auto d = run(intoStudio() + dumpAt(50, "menu") + tap(60, row(5)) + dumpAt(70, "after"), "--frames 70");
+    // "New Level" opens the editor on the slot; its back button brings the list back.
+    auto d = run(intoStudio() + dumpAt(50, "menu") + tap(60, row(5)) + dumpAt(70, "after") + tap(80, {30, 40}),
+                 "--frames 120");
     ASSERT_FALSE(d.is_null()) << output;
     auto menu = dumped("menu");
     ASSERT_TRUE(screenUp(menu, "studioMenu")) << output;
@@ -55,6 +57,7 @@ TEST_F(Studio, TheStudioButtonOpensTheListOfOwnLevelsAndNewLevelTakesTheFirstFre
     for (const auto& r : menu["studioMenu"]["rows"]) kinds.push_back(r["kind"]);
     EXPECT_EQ(kinds, (std::vector<std::string>{"daily", "shop", "level", "level", "level", "new", "import"}));
     // The slot is saved under its first name at once and listed in its place.
+    EXPECT_EQ(dumped("after")["editor"]["slot"], 3);
     EXPECT_EQ(readDocument("studioData_3.json")[0], "Thing #3");
     EXPECT_EQ(slotsListed(d)[2], (nlohmann::json{3, "Thing #3", false}));
     EXPECT_EQ(d["studioMenu"]["newLevelSlot"], 5);
@@ -151,8 +154,8 @@ TEST_F(Studio, ALongListFollowsTheFingerAndTheWheelAndADragIsNoTap) {
     for (int f = 51; f <= 56; ++f) s += std::to_string(f) + " move 192 " + std::to_string(480 - 50 * (f - 50)) + "\n";
     s += "57 up\n" + dumpAt(58, "lifted") + dumpAt(150, "flung") + "160 wheel -3\n" + dumpAt(161, "wheeled") +
          "170 wheel 100\n" + dumpAt(260, "end") + tap(270, {layout().W / 2, layout().H - 76 - 100}) +
-         dumpAt(280, "tapped");
-    auto d = run(s, "--frames 280");
+         dumpAt(280, "tapped") + tap(290, {30, 40});
+    auto d = run(s, "--frames 330");
     ASSERT_FALSE(d.is_null()) << output;
     const double lifted = dumped("lifted")["studioMenu"]["scroll"], flung = dumped("flung")["studioMenu"]["scroll"];
     EXPECT_GE(lifted, 300);
@@ -214,10 +217,13 @@ TEST_F(Studio, EditLevelOpensTheSlotWithoutWritingOverItAndAHandDrawnNameStandsF
     EXPECT_EQ(rows[2]["stencil"], true);
     EXPECT_EQ(rows[3]["stencil"], false);
     EXPECT_NE(output.find("the name picture name_2.png cannot be read"), std::string::npos) << output;
-    // Until the editor paints, "Edit level" opens the slot and comes back to the list.
+    // "Edit level" opens the editor on the slot, its hand-drawn name over the title.
     EXPECT_NE(output.find("_buildEditor 1"), std::string::npos) << output;
     EXPECT_EQ(fileBytes("studioData_1.json"), kFlatLevel);
-    EXPECT_TRUE(screenUp(dumped("edited"), "studioMenu"));
+    auto edited = dumped("edited");
+    ASSERT_TRUE(screenUp(edited, "editor"));
+    EXPECT_EQ(edited["editor"]["slot"], 1);
+    EXPECT_EQ(edited["editor"]["title"]["stencil"], true);
 }
 
 TEST_F(Studio, TheShopsRowCountsTheMorcoinsAndABrokenCountIsNone) {

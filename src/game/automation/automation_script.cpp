@@ -35,6 +35,7 @@ bool eventKind(const std::string& verb, ScriptEvent::Kind& kind, Arity& arity) {
         {"key", K::Key, {1, 1}},         {"alert", K::Alert, {1, 1}}, {"fling", K::Fling, {4, 4}},
         {"shop", K::Shop, {2, 2}},
         {"wheel", K::Wheel, {1, 1}},
+        {"drop", K::Drop, {1, 1}},
         {"network", K::Network, {0, 1}},
         {"screenshot", K::Screenshot, {1, 1}}, {"dump", K::Dump, {1, 1}}, {"end", K::End, {0, 0}},
     };
@@ -130,6 +131,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
                     return fail("\"network\" takes the most seconds to wait: a whole number ≥ 1");
                 break;
             case ScriptEvent::Kind::Key:
+            case ScriptEvent::Kind::Drop:
             case ScriptEvent::Kind::Screenshot:
             case ScriptEvent::Kind::Dump:
                 e.text = w[2];

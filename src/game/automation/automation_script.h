@@ -8,12 +8,12 @@ namespace morvel::game {
 
 /// One scripted event of a headless run.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Alert, Fling, Shop, Wheel, Network, Screenshot, Dump, End } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, Key, Alert, Fling, Shop, Wheel, Drop, Network, Screenshot, Dump, End } kind = Kind::Down;
     int frame = 1;        ///< frames count from 1; the event happens before that frame's update
     double x = 0, y = 0;  ///< content units of the virtual screen; a fling's place in stage units
     double vx = 0, vy = 0;  ///< a fling's velocity, stage units per second
     double notches = 0;     ///< a mouse wheel's turn, positive toward the user
-    std::string text;     ///< key name, output path, or what the shop changes: variant, skin, wear, remove
+    std::string text;     ///< key name, output path, a dropped file, or what the shop changes: variant, skin, wear, remove
     std::string value;    ///< the shop's choice: a variant, a tone or an accessory
     int number = 0;       ///< alert button (1-based); a skin tone; the most seconds a network wait takes
 };

@@ -157,6 +157,8 @@ struct GameContext {
     /// The line under the victory's photo button when a catalogue win at this play position
     /// opens one of the studio's colours, else ""; the studio sets it.
     std::function<std::string(int position)> colorUnlockLine;
+    /// Takes a file dropped on the window (the editor's reference photo); the studio sets it.
+    std::function<void(const std::string& path)> dropFile;
     /// Runs at the bill's victory, after its finished flag (the achievement check); set by the game.
     std::function<void()> afterBillVictory;
 

@@ -17,6 +17,7 @@ public:
     explicit DesktopCamera(const std::string& picturePath = "");
 
     bool available() const override { return true; }
+    bool takesPhotos() const override { return false; }
     CameraPermission permission() const override { return permission_; }
     void requestPermission(PermissionAnswer answered) override;
     std::optional<RgbaImage> frame() const override;

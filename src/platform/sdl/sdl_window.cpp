@@ -137,6 +137,14 @@ bool SdlWindow::pollEvents(std::vector<InputEvent>& out) {
                 ev.notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
                 if (ev.notches != 0) out.push_back(ev);
                 break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    ev.kind = InputEvent::Drop;
+                    ev.path = e.drop.file;
+                    SDL_free(e.drop.file);
+                    out.push_back(ev);
+                }
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
