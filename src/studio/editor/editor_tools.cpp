@@ -6,7 +6,6 @@
 namespace morvel::studio {
 
 namespace {
-constexpr int kZoomFrame = 93, kZoomedFrame = 94;
 constexpr double kButtonSize = 56, kHit = 28;
 
 struct ButtonPlace {

@@ -9,7 +9,7 @@ namespace morvel::studio {
 
 namespace {
 const Color kCoverGrey{225 / 255.0f, 225 / 255.0f, 230 / 255.0f, 1};
-constexpr int kBackFrame = 54, kBackPressedFrame = 64, kZoomFrame = 93;
+constexpr int kBackFrame = 54, kBackPressedFrame = 64;
 }  // namespace
 
 LevelEditorScreen::LevelEditorScreen(game::Game& game, Studio& studio)

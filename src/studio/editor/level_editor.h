@@ -16,6 +16,9 @@
 
 namespace morvel::studio {
 
+/// The zoom handle's frames of the editor's sheet: at rest, and while the canvas is zoomed.
+constexpr int kZoomFrame = 93, kZoomedFrame = 94;
+
 /// A button of the editor: a frame of the editor's sheet, its pressed or selected frame.
 struct EditorButton {
     std::string name;
