@@ -331,9 +331,10 @@ std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height
     LinkBits visited(width, height);
     std::vector<Vec2> path;
     bool failed = false;
-    for (int y = 0; y < height; ++y) {
+    const size_t wanted = options.maxOutlines > 0 ? static_cast<size_t>(options.maxOutlines) : SIZE_MAX;
+    for (int y = 0; y < height && result.size() < wanted; ++y) {
         scanRow(mask, y, [&](int l) {
-            if (visited.test(y, l)) return;
+            if (result.size() >= wanted || visited.test(y, l)) return;
             bool outer = mask.on(l, y);
             path.clear();
             if (!followContour(mask, y, l, visited, path)) {

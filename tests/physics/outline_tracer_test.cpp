@@ -314,6 +314,26 @@ TEST(OutlineTracer, OutlinesComeTopFirst) {
     EXPECT_GT(o[1][0].y, 50);
 }
 
+TEST(OutlineTracer, MaxOutlinesGivesTheFirstOutlinesOfAFullTrace) {
+    // A speck above everything (dropped by minArea, so it must not count) and three blobs.
+    Mask m(120, 120);
+    m.at(60, 2) = 255;
+    disc(m, 90, 95, 12);
+    disc(m, 30, 30, 12);
+    disc(m, 80, 40, 8);
+    TraceOptions all;
+    all.minArea = 1;
+    const auto full = m.trace(all);
+    ASSERT_EQ(full.size(), 3u);
+    for (int most : {1, 2, 3, 5}) {
+        TraceOptions o = all;
+        o.maxOutlines = most;
+        const auto some = m.trace(o);
+        ASSERT_EQ(some.size(), size_t(std::min(most, 3))) << most;
+        for (size_t i = 0; i < some.size(); ++i) EXPECT_EQ(some[i], full[i]) << most << " outline " << i;
+    }
+}
+
 TEST(OutlineTracer, RowStrideAndRgbaGiveTheSameOutlines) {
     Mask m = twoBlobs();
     auto ref = m.trace();
