@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/log.h"
 
@@ -246,6 +249,57 @@ void restoreCorners(std::vector<Vec2>& path) {
     path.swap(out);
 }
 
+#if defined(__x86_64__)
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+/// The span scan of the simplification for points from … to − 1 (to − from a multiple of four
+/// is not needed: the rest is left to the caller), four at a time. Each distance is computed
+/// with the very operations of the scalar loop (so the same bits), its three cases blended
+/// instead of branched on; each lane keeps its first farthest point and ties between lanes go
+/// to the earlier point, as the scalar loop's strict comparison does. Returns where it stopped.
+__attribute__((target("avx2"))) int farthestFourAtATime(const Vec2* path, int from, int to, Vec2 a, Vec2 b, int& best,
+                                                        double& bestD) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double inv = len2 > 0 ? 1 / len2 : 0;
+    const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), bx = _mm256_set1_pd(b.x), by = _mm256_set1_pd(b.y);
+    const __m256d vdx = _mm256_set1_pd(dx), vdy = _mm256_set1_pd(dy), vlen2 = _mm256_set1_pd(len2);
+    const __m256d vinv = _mm256_set1_pd(inv), zero = _mm256_setzero_pd(), four = _mm256_set1_pd(4);
+    __m256d laneBest = _mm256_set1_pd(-1), laneIndex = _mm256_set1_pd(-1);
+    // The unpacking below puts points i, i + 2, i + 1, i + 3 in lanes 0 … 3.
+    __m256d index = _mm256_set_pd(from + 3, from + 1, from + 2, from);
+    int i = from;
+    for (; i + 3 < to; i += 4) {
+        const __m256d p01 = _mm256_loadu_pd(&path[i].x), p23 = _mm256_loadu_pd(&path[i + 2].x);
+        const __m256d x = _mm256_unpacklo_pd(p01, p23), y = _mm256_unpackhi_pd(p01, p23);
+        const __m256d px = _mm256_sub_pd(x, ax), py = _mm256_sub_pd(y, ay);
+        const __m256d along = _mm256_add_pd(_mm256_mul_pd(px, vdx), _mm256_mul_pd(py, vdy));
+        const __m256d nearA = _mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py));
+        const __m256d qx = _mm256_sub_pd(x, bx), qy = _mm256_sub_pd(y, by);
+        const __m256d nearB = _mm256_add_pd(_mm256_mul_pd(qx, qx), _mm256_mul_pd(qy, qy));
+        const __m256d across = _mm256_sub_pd(_mm256_mul_pd(px, vdy), _mm256_mul_pd(py, vdx));
+        const __m256d beside = _mm256_mul_pd(_mm256_mul_pd(across, across), vinv);
+        const __m256d before = _mm256_cmp_pd(along, zero, _CMP_LE_OQ), after = _mm256_cmp_pd(along, vlen2, _CMP_GE_OQ);
+        const __m256d d = _mm256_blendv_pd(_mm256_blendv_pd(beside, nearB, after), nearA, before);
+        const __m256d farther = _mm256_cmp_pd(d, laneBest, _CMP_GT_OQ);
+        laneBest = _mm256_blendv_pd(laneBest, d, farther);
+        laneIndex = _mm256_blendv_pd(laneIndex, index, farther);
+        index = _mm256_add_pd(index, four);
+    }
+    double lanes[4], indices[4];
+    _mm256_storeu_pd(lanes, laneBest);
+    _mm256_storeu_pd(indices, laneIndex);
+    for (int k = 0; k < 4; ++k)
+        if (lanes[k] > bestD || (lanes[k] == bestD && indices[k] < best)) {
+            bestD = lanes[k];
+            best = static_cast<int>(indices[k]);
+        }
+    return i;
+}
+#endif
+
 /// Ramer-Douglas-Peucker over a closed path: every dropped point stays within epsilon of the
 /// kept outline, and at least 3 points are kept.
 std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) {
@@ -278,7 +332,11 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
         const double inv = len2 > 0 ? 1 / len2 : 0;
         int best = -1;
         double bestD = -1;
-        for (int i = s.from + 1; i < s.to; ++i) {
+        int i = s.from + 1;
+#if defined(__x86_64__)
+        if (s.to - i >= 8 && haveAvx2()) i = farthestFourAtATime(path.data(), i, s.to, a, b, best, bestD);
+#endif
+        for (; i < s.to; ++i) {
             const double px = path[i].x - a.x, py = path[i].y - a.y;
             const double along = px * dx + py * dy;
             double d;
@@ -329,7 +387,9 @@ std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height
     int threshold = static_cast<int>(cut(options.alphaThreshold, 1, 255));
     Mask<Step> mask(alpha, width, height, stride, threshold);
     LinkBits visited(width, height);
-    std::vector<Vec2> path;
+    // Reused between traces like the link bits: a long walk's path is a large allocation.
+    thread_local std::vector<Vec2> scratchPath;
+    std::vector<Vec2>& path = scratchPath;
     bool failed = false;
     const size_t wanted = options.maxOutlines > 0 ? static_cast<size_t>(options.maxOutlines) : SIZE_MAX;
     for (int y = 0; y < height && result.size() < wanted; ++y) {
