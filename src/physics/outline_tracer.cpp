@@ -85,6 +85,26 @@ private:
     size_t low_ = SIZE_MAX, high_ = 0;
 };
 
+#if defined(__x86_64__)
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+/// Bit i of word k: texel 64 k + i of the row is opaque, for the row's first 64 · words
+/// texels, 32 texels an instruction.
+__attribute__((target("avx2"))) void opaqueWords(const uint8_t* row, int words, uint8_t threshold, uint64_t* out) {
+    const __m256i tv = _mm256_set1_epi8(static_cast<char>(threshold));
+    for (int k = 0; k < words; ++k) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 64 * k));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 64 * k + 32));
+        const uint32_t loBits = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, tv), lo)));
+        const uint32_t hiBits = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(hi, tv), hi)));
+        out[k] = uint64_t(loBits) | uint64_t(hiBits) << 32;
+    }
+}
+#endif
+
 /// Calls found(l) for every link l in row y where opacity changes, left to right.
 template <int Step, typename F>
 void scanRow(const Mask<Step>& mask, int y, F&& found) {
@@ -111,6 +131,17 @@ void scanRow(const Mask<Step>& mask, int y, F&& found) {
                 changes &= changes - 1;
             }
         };
+#if defined(__x86_64__)
+        if (w >= 64 && haveAvx2()) {
+            thread_local std::vector<uint64_t> words;
+            words.resize(static_cast<size_t>(w / 64));
+            opaqueWords(row, w / 64, static_cast<uint8_t>(t), words.data());
+            for (uint64_t bits : words) {
+                report(bits, 63);
+                x += 64;
+            }
+        }
+#endif
         for (; x + 64 <= w; x += 64) report(bits16(x) | bits16(x + 16) << 16 | bits16(x + 32) << 32 | bits16(x + 48) << 48, 63);
         for (; x + 16 <= w; x += 16) report(bits16(x), 15);
     }
@@ -250,10 +281,6 @@ void restoreCorners(std::vector<Vec2>& path) {
 }
 
 #if defined(__x86_64__)
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 /// The span scan of the simplification for points from … to − 1 (to − from a multiple of four
 /// is not needed: the rest is left to the caller), four at a time. Each distance is computed
