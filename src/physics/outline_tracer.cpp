@@ -221,15 +221,33 @@ bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std:
             exit = (cut == entry) ? (entry + 3) % 4 : cut;
         }
         if (exit < 0) return false;
-        const int c0 = exit, c1 = (exit + 1) % 4;
-        const double t = (iso - a[c0]) / double(a[c1] - a[c0]);
-        const double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
-        path.push_back({x0 + t * (kDx[c1] - kDx[c0]), y0 + t * (kDy[c1] - kDy[c0])});
+        // The crossing on the exit edge, from its first corner (exit) towards its second
+        // (exit + 1): the corner's place plus t along the edge, written out per edge so the
+        // samples stay in registers (t · ±1 and t · 0 are exact, so these are the same sums).
+        auto along = [&](int c0, int c1) { return (iso - a[c0]) / double(a[c1] - a[c0]); };
         switch (exit) {
-            case kTop: visited.set(cy, cx + 1); --cy; entry = kBottom; break;
-            case kBottom: visited.set(cy + 1, cx + 1); ++cy; entry = kTop; break;
-            case kRight: ++cx; entry = kLeft; break;
-            default: --cx; entry = kRight; break;
+            case kTop:
+                path.push_back({double(cx) + 0.5 + along(0, 1), double(cy) + 0.5});
+                visited.set(cy, cx + 1);
+                --cy;
+                entry = kBottom;
+                break;
+            case kRight:
+                path.push_back({double(cx + 1) + 0.5, double(cy) + 0.5 + along(1, 2)});
+                ++cx;
+                entry = kLeft;
+                break;
+            case kBottom:
+                path.push_back({double(cx + 1) + 0.5 - along(2, 3), double(cy + 1) + 0.5});
+                visited.set(cy + 1, cx + 1);
+                ++cy;
+                entry = kTop;
+                break;
+            default:
+                path.push_back({double(cx) + 0.5, double(cy + 1) + 0.5 - along(3, 0)});
+                --cx;
+                entry = kRight;
+                break;
         }
         if (cx == startX && cy == startY && entry == kTop) return true;
     }
