@@ -8,8 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/log.h"
+#include "physics/outline_simplify.h"
 
 namespace morvel::physics {
 
@@ -82,6 +86,26 @@ private:
     size_t low_ = SIZE_MAX, high_ = 0;
 };
 
+#if defined(__x86_64__)
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+/// Bit i of word k: texel 64 k + i of the row is opaque, for the row's first 64 · words
+/// texels, 32 texels an instruction.
+__attribute__((target("avx2"))) void opaqueWords(const uint8_t* row, int words, uint8_t threshold, uint64_t* out) {
+    const __m256i tv = _mm256_set1_epi8(static_cast<char>(threshold));
+    for (int k = 0; k < words; ++k) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 64 * k));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 64 * k + 32));
+        const uint32_t loBits = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, tv), lo)));
+        const uint32_t hiBits = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(hi, tv), hi)));
+        out[k] = uint64_t(loBits) | uint64_t(hiBits) << 32;
+    }
+}
+#endif
+
 /// Calls found(l) for every link l in row y where opacity changes, left to right.
 template <int Step, typename F>
 void scanRow(const Mask<Step>& mask, int y, F&& found) {
@@ -108,6 +132,17 @@ void scanRow(const Mask<Step>& mask, int y, F&& found) {
                 changes &= changes - 1;
             }
         };
+#if defined(__x86_64__)
+        if (w >= 64 && haveAvx2()) {
+            thread_local std::vector<uint64_t> words;
+            words.resize(static_cast<size_t>(w / 64));
+            opaqueWords(row, w / 64, static_cast<uint8_t>(t), words.data());
+            for (uint64_t bits : words) {
+                report(bits, 63);
+                x += 64;
+            }
+        }
+#endif
         for (; x + 64 <= w; x += 64) report(bits16(x) | bits16(x + 16) << 16 | bits16(x + 32) << 32 | bits16(x + 48) << 48, 63);
         for (; x + 16 <= w; x += 16) report(bits16(x), 15);
     }
@@ -187,135 +222,37 @@ bool followContour(const Mask<Step>& mask, int y, int l, LinkBits& visited, std:
             exit = (cut == entry) ? (entry + 3) % 4 : cut;
         }
         if (exit < 0) return false;
-        const int c0 = exit, c1 = (exit + 1) % 4;
-        const double t = (iso - a[c0]) / double(a[c1] - a[c0]);
-        const double x0 = cx + kDx[c0] + 0.5, y0 = cy + kDy[c0] + 0.5;
-        path.push_back({x0 + t * (kDx[c1] - kDx[c0]), y0 + t * (kDy[c1] - kDy[c0])});
+        // The crossing on the exit edge, from its first corner (exit) towards its second
+        // (exit + 1): the corner's place plus t along the edge, written out per edge so the
+        // samples stay in registers (t · ±1 and t · 0 are exact, so these are the same sums).
+        auto along = [&](int c0, int c1) { return (iso - a[c0]) / double(a[c1] - a[c0]); };
         switch (exit) {
-            case kTop: visited.set(cy, cx + 1); --cy; entry = kBottom; break;
-            case kBottom: visited.set(cy + 1, cx + 1); ++cy; entry = kTop; break;
-            case kRight: ++cx; entry = kLeft; break;
-            default: --cx; entry = kRight; break;
+            case kTop:
+                path.push_back({double(cx) + 0.5 + along(0, 1), double(cy) + 0.5});
+                visited.set(cy, cx + 1);
+                --cy;
+                entry = kBottom;
+                break;
+            case kRight:
+                path.push_back({double(cx + 1) + 0.5, double(cy) + 0.5 + along(1, 2)});
+                ++cx;
+                entry = kLeft;
+                break;
+            case kBottom:
+                path.push_back({double(cx + 1) + 0.5 - along(2, 3), double(cy + 1) + 0.5});
+                visited.set(cy + 1, cx + 1);
+                ++cy;
+                entry = kTop;
+                break;
+            default:
+                path.push_back({double(cx) + 0.5, double(cy + 1) + 0.5 - along(3, 0)});
+                --cx;
+                entry = kRight;
+                break;
         }
         if (cx == startX && cy == startY && entry == kTop) return true;
     }
     return false;
-}
-
-/// Marching squares cuts every corner of a hard edge diagonally. Where a lone diagonal step
-/// joins two perpendicular straight runs, the true corner is where the runs meet: put it back,
-/// so a traced box has square corners (and a flat top) instead of bevels.
-void restoreCorners(std::vector<Vec2>& path) {
-    const size_t n = path.size();
-    if (n < 6) return;
-    // The step from point k to k + 1 is a lone diagonal between perpendicular straight runs;
-    // the corner comes out in `at`.
-    auto corner = [&](size_t k, Vec2& at) {
-        const Vec2& p0 = path[k == 0 ? n - 1 : k - 1];
-        const Vec2& p1 = path[k];
-        const Vec2& p2 = path[k + 1 == n ? 0 : k + 1];
-        const Vec2& p3 = path[k + 2 >= n ? k + 2 - n : k + 2];
-        if (p1.x == p2.x || p1.y == p2.y) return false;
-        if (p0.y == p1.y && p2.x == p3.x) {
-            at = {p2.x, p1.y};
-            return true;
-        }
-        if (p0.x == p1.x && p2.y == p3.y) {
-            at = {p1.x, p2.y};
-            return true;
-        }
-        return false;
-    };
-    Vec2 at;
-    // Soft outlines seldom have any: look before copying.
-    size_t first = 0;
-    while (first < n && !corner(first, at)) ++first;
-    if (first == n) return;
-    std::vector<Vec2> out;
-    out.reserve(n);
-    // A corner on the last step also takes the place of the first point.
-    const bool lastIsCorner = corner(n - 1, at);
-    for (size_t k = lastIsCorner ? 1 : 0; k < n; ++k) {
-        if (corner(k, at)) {
-            out.push_back(at);
-            ++k;
-        } else {
-            out.push_back(path[k]);
-        }
-    }
-    path.swap(out);
-}
-
-/// Ramer-Douglas-Peucker over a closed path: every dropped point stays within epsilon of the
-/// kept outline, and at least 3 points are kept.
-std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) {
-    const int n = static_cast<int>(path.size());
-    if (epsilon <= 0 || n <= 3) return path;
-    // Split at the point farthest from the first: the two halves are open polylines.
-    int far = 0;
-    double farD = -1;
-    for (int i = 1; i < n; ++i) {
-        double dx = path[i].x - path[0].x, dy = path[i].y - path[0].y;
-        double d = dx * dx + dy * dy;
-        if (d > farD) {
-            farD = d;
-            far = i;
-        }
-    }
-    std::vector<char> keep(n, 0);
-    keep[0] = keep[far] = 1;
-    struct Span { int from, to; };  // indices into the path; to = n stands for point 0
-    std::vector<Span> stack{{0, far}, {far, n}};
-    int bestAny = -1;
-    double bestAnyD = -1;
-    while (!stack.empty()) {
-        Span s = stack.back();
-        stack.pop_back();
-        if (s.to - s.from < 2) continue;
-        // Only a span's end can wrap round to the first point.
-        const Vec2 a = path[s.from], b = path[s.to % n];
-        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-        const double inv = len2 > 0 ? 1 / len2 : 0;
-        int best = -1;
-        double bestD = -1;
-        for (int i = s.from + 1; i < s.to; ++i) {
-            const double px = path[i].x - a.x, py = path[i].y - a.y;
-            const double along = px * dx + py * dy;
-            double d;
-            if (along <= 0) {
-                d = px * px + py * py;
-            } else if (along >= len2) {
-                const double qx = path[i].x - b.x, qy = path[i].y - b.y;
-                d = qx * qx + qy * qy;
-            } else {
-                const double across = px * dy - py * dx;
-                d = across * across * inv;
-            }
-            if (d > bestD) {
-                bestD = d;
-                best = i;
-            }
-        }
-        if (bestD > bestAnyD) {
-            bestAnyD = bestD;
-            bestAny = best;
-        }
-        if (bestD > epsilon * epsilon) {
-            keep[best] = 1;
-            stack.push_back({s.from, best});
-            stack.push_back({best, s.to});
-        }
-    }
-    std::vector<Vec2> out;
-    for (int i = 0; i < n; ++i)
-        if (keep[i]) out.push_back(path[i]);
-    if (out.size() < 3 && bestAny >= 0) {
-        keep[bestAny] = 1;
-        out.clear();
-        for (int i = 0; i < n; ++i)
-            if (keep[i]) out.push_back(path[i]);
-    }
-    return out;
 }
 
 template <int Step>
@@ -329,11 +266,14 @@ std::vector<std::vector<Vec2>> trace(const uint8_t* alpha, int width, int height
     int threshold = static_cast<int>(cut(options.alphaThreshold, 1, 255));
     Mask<Step> mask(alpha, width, height, stride, threshold);
     LinkBits visited(width, height);
-    std::vector<Vec2> path;
+    // Reused between traces like the link bits: a long walk's path is a large allocation.
+    thread_local std::vector<Vec2> scratchPath;
+    std::vector<Vec2>& path = scratchPath;
     bool failed = false;
-    for (int y = 0; y < height; ++y) {
+    const size_t wanted = options.maxOutlines > 0 ? static_cast<size_t>(options.maxOutlines) : SIZE_MAX;
+    for (int y = 0; y < height && result.size() < wanted; ++y) {
         scanRow(mask, y, [&](int l) {
-            if (visited.test(y, l)) return;
+            if (result.size() >= wanted || visited.test(y, l)) return;
             bool outer = mask.on(l, y);
             path.clear();
             if (!followContour(mask, y, l, visited, path)) {

@@ -18,6 +18,9 @@ struct TraceOptions {
     double minArea = 1;
     /// Also return the borders of holes (a planet's ring gap, a cup handle's eye).
     bool includeHoles = false;
+    /// Stop after this many outlines (0: all of them), so asking for the first region found
+    /// costs only the rows down to it and its own walk.
+    int maxOutlines = 0;
 };
 
 /// The outlines of the opaque regions of an alpha mask of width × height bytes whose rows

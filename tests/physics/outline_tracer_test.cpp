@@ -93,6 +93,55 @@ Mask lShape() {
     return m;
 }
 
+/// An antialiased stroke of the given width along a polyline, as a finger paints one.
+void stroke(Mask& m, const std::vector<Vec2>& line, double width) {
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x) {
+            double d = INFINITY;
+            for (size_t k = 0; k + 1 < line.size(); ++k) {
+                Vec2 a = line[k], b = line[k + 1];
+                double dx = b.x - a.x, dy = b.y - a.y;
+                double t = cut(((x + 0.5 - a.x) * dx + (y + 0.5 - a.y) * dy) / (dx * dx + dy * dy), 0, 1);
+                d = std::min(d, std::hypot(x + 0.5 - a.x - t * dx, y + 0.5 - a.y - t * dy));
+            }
+            double c = cut(width / 2 - d + 0.5, 0, 1);
+            m.at(x, y) = std::max<uint8_t>(m.at(x, y), uint8_t(std::lround(c * 255)));
+        }
+}
+Mask thinStrokes() {
+    // A slanted straight line, an arc and a wave, 1.5, 2 and 3 texels wide, apart.
+    Mask m(160, 160);
+    stroke(m, {{10, 10}, {150, 40}}, 1.5);
+    std::vector<Vec2> arc, wave;
+    for (int k = 0; k <= 40; ++k) arc.push_back({80 + 50 * std::cos(0.2 + 2.6 * k / 40), 40 + 50 * std::sin(0.2 + 2.6 * k / 40)});
+    for (int k = 0; k <= 60; ++k) wave.push_back({10 + 140.0 * k / 60, 140 + 8 * std::sin(12.0 * k / 60)});
+    stroke(m, arc, 2);
+    stroke(m, wave, 3);
+    return m;
+}
+Mask star() {
+    // Twelve sharp points: long straight flanks between tips and notches.
+    Mask m(140, 140);
+    std::vector<Vec2> poly;
+    for (int i = 0; i < 24; ++i) {
+        double r = i % 2 ? 30 : 62, th = M_PI * i / 12;
+        poly.push_back({70 + r * std::cos(th), 70 + r * std::sin(th)});
+    }
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x) {
+            double px = x + 0.5, py = y + 0.5, d = INFINITY;
+            bool in = false;
+            for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+                Vec2 a = poly[j], b = poly[i];
+                if ((a.y > py) != (b.y > py) && px < a.x + (py - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+                double dx = b.x - a.x, dy = b.y - a.y, t = cut(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0, 1);
+                d = std::min(d, std::hypot(px - a.x - t * dx, py - a.y - t * dy));
+            }
+            m.at(x, y) = uint8_t(std::lround(cut((in ? d : -d) + 0.5, 0, 1) * 255));
+        }
+    return m;
+}
+
 struct MaskCase {
     std::string name;
     std::function<Mask()> make;
@@ -126,6 +175,8 @@ const std::vector<MaskCase>& maskCases() {
         {"manyBlobs", manyBlobs, {}, 25, 0},
         {"checkerboardIsOneDiagonalRegion", checkerboard, {}, 1, 0},
         {"lShapeAndDisc", lShape, {}, 2, 0},
+        {"thinStrokes", thinStrokes, {}, 3, 0},
+        {"star", star, {}, 1, 0},
     };
     return cases;
 }
@@ -312,6 +363,26 @@ TEST(OutlineTracer, OutlinesComeTopFirst) {
     ASSERT_EQ(o.size(), 2u);
     EXPECT_LT(o[0][0].y, 40);
     EXPECT_GT(o[1][0].y, 50);
+}
+
+TEST(OutlineTracer, MaxOutlinesGivesTheFirstOutlinesOfAFullTrace) {
+    // A speck above everything (dropped by minArea, so it must not count) and three blobs.
+    Mask m(120, 120);
+    m.at(60, 2) = 255;
+    disc(m, 90, 95, 12);
+    disc(m, 30, 30, 12);
+    disc(m, 80, 40, 8);
+    TraceOptions all;
+    all.minArea = 1;
+    const auto full = m.trace(all);
+    ASSERT_EQ(full.size(), 3u);
+    for (int most : {1, 2, 3, 5}) {
+        TraceOptions o = all;
+        o.maxOutlines = most;
+        const auto some = m.trace(o);
+        ASSERT_EQ(some.size(), size_t(std::min(most, 3))) << most;
+        for (size_t i = 0; i < some.size(); ++i) EXPECT_EQ(some[i], full[i]) << most << " outline " << i;
+    }
 }
 
 TEST(OutlineTracer, RowStrideAndRgbaGiveTheSameOutlines) {

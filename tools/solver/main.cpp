@@ -17,6 +17,7 @@
 #include "solver/player_model.h"
 #include "solver/report.h"
 #include "solver/solver.h"
+#include "studio/files/user_level_file.h"
 
 namespace fs = std::filesystem;
 using namespace morvel;
@@ -44,6 +45,11 @@ Searches touch schedules that win the levels of the play order, headless and wit
   --replay FILE...    replay stored scripts; exit 1 when one no longer wins
   --replay-dir DIR    replay every *.txt in DIR and its folders (in parallel with --threads),
                       each on the device its first line names
+  --slot N            solve the player's own level in slot N (1 to 101) instead of the play
+                      order; needs --data-dir. The script, "start slot N …", goes to
+                      DIR/<device>/slot_N.txt (default DIR: solutions/ in the data folder)
+                      and replays with: morvel --headless --data-dir DATA --script FILE
+  --data-dir DATA     the game's data folder holding documents/studioData_N.json
   --bundle-dir DIR    the game's bundle (default: bundle/ beside this program)
   --render-report     rewrite report.md beside DIR from report.json (after classes were
                       measured apart), with today's description of the player model
@@ -161,6 +167,9 @@ int main(int argc, char** argv) {
     std::string replayDir;
     double precision = 0.02;
     bool renderOnly = false;
+    int slot = 0;
+    std::string dataDir;
+    bool solutionsGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -173,7 +182,9 @@ int main(int argc, char** argv) {
         if (a == "--positions") positions = value();
         else if (a == "--threads") threads = std::max(1, std::atoi(value().c_str()));
         else if (a == "--max-trials") settings.maxTrials = std::max(1, std::atoi(value().c_str()));
-        else if (a == "--solutions") solutions = value();
+        else if (a == "--solutions") solutions = value(), solutionsGiven = true;
+        else if (a == "--slot") slot = std::atoi(value().c_str());
+        else if (a == "--data-dir") dataDir = value();
         else if (a == "--device") settings.run.device = value();
         else if (a == "--report") report = true;
         else if (a == "--render-report") renderOnly = true;
@@ -193,6 +204,24 @@ int main(int argc, char** argv) {
     if (!platform::profileByName(settings.run.device)) {
         std::cerr << "morvel-solve: unknown device \"" << settings.run.device << "\" (see morvel --help)\n";
         return 2;
+    }
+    if (slot != 0 || !dataDir.empty()) {
+        if (slot < studio::kFirstOwnSlot || slot > studio::kDailySlot || dataDir.empty()) {
+            std::cerr << "morvel-solve: --slot needs a slot from 1 to 101 and --data-dir\n";
+            return 2;
+        }
+        platform::Storage storage(dataDir);
+        bool damaged = false;
+        auto value = studio::readSlot(storage, slot, &damaged) ? storage.readJson(studio::slotFileName(slot), studio::kSlotFileBytes)
+                                                                : std::nullopt;
+        if (!value) {
+            std::cerr << "morvel-solve: " << storage.documentsPath(studio::slotFileName(slot))
+                      << (damaged ? " is damaged\n" : " is missing\n");
+            return 2;
+        }
+        settings.run.slot = slot;
+        settings.run.slotFile = *value;
+        if (!solutionsGiven) solutions = dataDir + "/solutions";
     }
     if (!replayDir.empty()) {
         std::error_code ec;
@@ -219,6 +248,25 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
 
+    if (slot > 0) {
+        solver::LevelOutcome o = solver::solveLevel(settings, 0);
+        std::cout << "slot " << slot << " (" << o.name << "): " << o.status;
+        if (o.trials) std::cout << " after " << o.trials << " trials";
+        if (o.status == "solved") {
+            const std::string dir = solutions + "/" + settings.run.device;
+            fs::create_directories(dir);
+            const std::string file = dir + "/slot_" + std::to_string(slot) + ".txt";
+            std::string script = solver::scheduleToScript(0, settings.run.device, o.schedule, o.win.victoryFrame + 5,
+                                                          o.trials, slot);
+            if (!platform::Storage::writeFileAtomic(file, script)) {
+                std::cerr << "\nmorvel-solve: cannot write " << file << "\n";
+                return 1;
+            }
+            std::cout << "; replay: " << file;
+        }
+        std::cout << std::endl;
+        return o.status == "solved" ? 0 : 1;
+    }
     int length = 0;
     {
         game::GameOptions opt;

@@ -38,8 +38,8 @@ int delayFrames(Draw& d, double lowMs, double highMs, double jitterMs) {
 PlayerAttempt playAsPlayer(const RunSettings& settings, int position, const PlayerModel& model, uint64_t seed) {
     PlayerAttempt a;
     Draw d{seed};
-    game::Game g(gameOptions(settings, position, 1), nullptr);
-    g.startUp();
+    StartedGame started = startGame(settings, position, 1);
+    game::Game& g = *started.game;
     game::GameContext& ctx = g.context();
     a.result.levelId = ctx.currentLevelId();
     int playedStrip = 0;  // the count of strips handed out when this one arrived

@@ -8,6 +8,7 @@
 #include "game/automation/automation_script.h"
 #include "game/game.h"
 #include "solver/player_model.h"
+#include "studio/studio.h"
 
 namespace morvel::solver {
 
@@ -39,6 +40,20 @@ game::GameOptions gameOptions(const RunSettings& settings, int position, uint64_
     // The executable's desktop volume: a stored solution replays there as it was found.
     opt.services.desktopVolume = true;
     return opt;
+}
+
+StartedGame startGame(const RunSettings& settings, int position, uint64_t seed) {
+    StartedGame started;
+    started.game = std::make_unique<game::Game>(gameOptions(settings, settings.slot > 0 ? 0 : position, seed), nullptr);
+    started.game->startUp();
+    if (settings.slot > 0) {
+        started.game->context().storage.writeJson(studio::slotFileName(settings.slot), settings.slotFile);
+        auto own = std::make_shared<studio::Studio>(*started.game);
+        own->startUp();
+        own->playLevel(settings.slot);
+        started.studio = own;
+    }
+    return started;
 }
 
 namespace {
@@ -141,9 +156,11 @@ Schedule randomSchedule(uint64_t& state) {
     return s;
 }
 
-std::string scheduleToScript(int position, const std::string& device, const Schedule& s, int endFrame, int trials) {
+std::string scheduleToScript(int position, const std::string& device, const Schedule& s, int endFrame, int trials,
+                             int slot) {
     std::ostringstream out;
-    out << "start " << position << " seed 1 device " << device << "\n";
+    if (slot > 0) out << "start slot " << slot << " seed 1 device " << device << "\n";
+    else out << "start " << position << " seed 1 device " << device << "\n";
     out << "# found by the level solver after " << trials << " trials\n";
     for (const auto& e : eventsOf(s)) {
         if (e.frame > endFrame) continue;  // the run ends at the victory: later taps never happen
@@ -157,9 +174,8 @@ std::string scheduleToScript(int position, const std::string& device, const Sche
 }
 
 TrialResult runTrial(const RunSettings& settings, int position, const Schedule& s) {
-    game::Game g(gameOptions(settings, position, 1), nullptr);
-    g.startUp();
-    return drive(g, eventsOf(s), settings.maxFrames, true);
+    StartedGame g = startGame(settings, position, 1);
+    return drive(*g.game, eventsOf(s), settings.maxFrames, true);
 }
 
 TrialResult replayScript(const RunSettings& settings, const std::string& text, std::string& error) {
@@ -167,8 +183,13 @@ TrialResult replayScript(const RunSettings& settings, const std::string& text, s
     if (!game::parseScript(text, script, error)) return {};
     RunSettings onItsDevice = settings;
     if (!script.device.empty()) onItsDevice.device = script.device;
-    game::Game g(gameOptions(onItsDevice, script.startPosition, script.seed.value_or(1)), nullptr);
-    g.startUp();
+    if (script.startSlot != onItsDevice.slot) {
+        error = script.startSlot ? "plays slot " + std::to_string(script.startSlot) + ": give its slot file"
+                                 : "plays the play order, not a slot";
+        return {};
+    }
+    StartedGame started = startGame(onItsDevice, script.startPosition, script.seed.value_or(1));
+    game::Game& g = *started.game;
     TrialResult r = drive(g, script.events, std::max(script.lastFrame(), 1), false);
     r.won = g.context().play.gameState() == game::GameState::Victory;
     if (r.won && r.stateHash.empty()) r.stateHash = std::to_string(g.context().world.stateHash());
@@ -180,9 +201,8 @@ LevelOutcome solveLevel(const SearchSettings& settings, int position) {
     LevelOutcome out;
     out.position = position;
     {
-        game::Game probe(gameOptions(settings.run, position, 1), nullptr);
-        probe.startUp();
-        const auto& ctx = probe.context();
+        StartedGame probe = startGame(settings.run, position, 1);
+        const auto& ctx = probe.game->context();
         out.levelId = ctx.currentLevelId();
         const game::LevelRecord* rec = ctx.currentRecord();
         out.name = rec ? rec->nameLine.name : "";

@@ -2,9 +2,14 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include "game/game.h"
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace morvel::studio {
+class Studio;
+}
 
 namespace morvel::solver {
 
@@ -36,11 +41,24 @@ struct RunSettings {
     std::string bundleDir;
     std::string device = "desktop";  ///< the device profile the levels are played on
     int maxFrames = 900;  ///< give up after this many frames
+    /// A player's own level instead of the play order: its slot (0: none) and the slot file's
+    /// value, which every game played gets in its (in-memory) data folder.
+    int slot = 0;
+    nlohmann::json slotFile;
 };
 
-/// The script the game replays: "start <position> seed 1 device <name>", the taps, and an
-/// end frame.
-std::string scheduleToScript(int position, const std::string& device, const Schedule& s, int endFrame, int trials);
+/// A game made by the settings and started up: at the play position, or playing the slot's
+/// own level through the studio as the executable does for "start slot N".
+struct StartedGame {
+    std::unique_ptr<game::Game> game;
+    std::shared_ptr<studio::Studio> studio;  ///< plays the slot's level; goes before the game
+};
+StartedGame startGame(const RunSettings& settings, int position, uint64_t seed);
+
+/// The script the game replays: "start <position> seed 1 device <name>" (or "start slot <n>
+/// …" for a slot's level, position 0), the taps, and an end frame.
+std::string scheduleToScript(int position, const std::string& device, const Schedule& s, int endFrame, int trials,
+                             int slot = 0);
 /// A fresh game in memory at `position` on the settings' device, English, with that seed.
 game::GameOptions gameOptions(const RunSettings& settings, int position, uint64_t seed);
 /// Runs one schedule on a fresh game standing at `position`, without drawing.

@@ -67,10 +67,17 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         auto w = wordsOf(line);
         if (w.empty()) continue;
         if (w[0] == "start") {
-            if (!out.events.empty() || out.startPosition != 0) return fail("\"start\" must come before every event");
-            if (w.size() < 2 || !wholeNumber(w[1], out.startPosition) || out.startPosition < 1)
-                return fail("\"start\" needs a play position ≥ 1");
-            for (size_t i = 2; i < w.size(); i += 2) {
+            if (!out.events.empty() || out.startPosition != 0 || out.startSlot != 0)
+                return fail("\"start\" must come before every event");
+            size_t options = 2;
+            if (w.size() >= 2 && w[1] == "slot") {
+                if (w.size() < 3 || !wholeNumber(w[2], out.startSlot) || out.startSlot < 1 || out.startSlot > kLastSlot)
+                    return fail("\"start slot\" needs a slot from 1 to " + std::to_string(kLastSlot));
+                options = 3;
+            } else if (w.size() < 2 || !wholeNumber(w[1], out.startPosition) || out.startPosition < 1) {
+                return fail("\"start\" needs a play position ≥ 1 or \"slot <n>\"");
+            }
+            for (size_t i = options; i < w.size(); i += 2) {
                 uint64_t seed = 0;
                 if (w[i] == "seed" && !out.seed && i + 1 < w.size() && wholeNumber(w[i + 1], seed)) {
                     out.seed = seed;

@@ -18,6 +18,9 @@ struct ScriptEvent {
     int number = 0;       ///< alert button (1-based); a skin tone; the most seconds a network wait takes
 };
 
+/// The highest slot a script can start: the level of the day's.
+inline constexpr int kLastSlot = 101;
+
 /// How long a "network" event waits for the web's answers unless it says.
 inline constexpr int kNetworkWaitSeconds = 15;
 
@@ -27,6 +30,9 @@ struct Script {
     /// "start <position> [seed <n>] [device <name>]" on the first line: a fresh game standing
     /// at that play position (0 = where the saved progress says).
     int startPosition = 0;
+    /// "start slot <n> [seed <n>] [device <name>]": a fresh game that plays the player's own
+    /// level in slot n (1 … 101) of the data folder instead (0: none).
+    int startSlot = 0;
     std::optional<uint64_t> seed;
     /// The device profile the script was made on (empty: the one the run was given).
     std::string device;

@@ -1,0 +1,81 @@
+// The solver given a player's own level: it searches a win in the slot's file and stores a
+// script that the real game, on the same data folder, replays to the victory.
+#include "game_runner.h"
+
+namespace morvel::e2e {
+namespace {
+
+/// A wide flat box in the middle of the picture, clear of the pan: easy to land on.
+const char* kFlatBox = R"(["Flat-box", [[-450,-50,450,-50,450,50,-450,50]], 270, 180, 300, 0.85, 0.9, false, false])";
+
+class SlotSolver : public GameRun {
+protected:
+    /// Runs a command, keeps its console in `output` and returns its exit code.
+    int shell(const std::string& cmd) {
+        output.clear();
+        FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+        if (!p) return -1;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int solve(const std::string& options) {
+        return shell(std::string("'") + MORVEL_SOLVER + "' --bundle-dir '" + MORVEL_BUNDLE_DIR + "' " + options);
+    }
+    std::string data() const { return (root / "data").string(); }
+};
+
+TEST_F(SlotSolver, FindsAWinWhoseScriptTheGameReplaysToTheVictory) {
+    writeDocument("studioData_3.json", kFlatBox);
+    const fs::path solutions = root / "solutions";
+    ASSERT_EQ(solve("--slot 3 --data-dir '" + data() + "' --solutions '" + solutions.string() + "' --max-trials 600"), 0)
+        << output;
+    const fs::path script = solutions / "desktop" / "slot_3.txt";
+    ASSERT_TRUE(fs::exists(script)) << output;
+    std::ifstream in(script);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "start slot 3 seed 1 device desktop");
+
+    // The stored script, as a player's replay: the real executable on the same data folder.
+    const fs::path dump = root / "replayed.json";
+    ASSERT_EQ(shell(std::string("'") + MORVEL_BINARY + "' --headless --no-draw --bundle-dir '" + MORVEL_BUNDLE_DIR +
+                    "' --data-dir '" + data() + "' --script '" + script.string() + "' --dump-state '" + dump.string() + "'"),
+              0)
+        << output;
+    std::ifstream dumped(dump);
+    std::stringstream ss;
+    ss << dumped.rdbuf();
+    auto state = nlohmann::json::parse(ss.str(), nullptr, false);
+    ASSERT_FALSE(state.is_discarded()) << output;
+    EXPECT_EQ(state["gameState"], "victory") << output;
+    EXPECT_EQ(state["levelName"], "Flat-box");
+    EXPECT_EQ(readDocument("studioData_3.json"), nlohmann::json::parse(kFlatBox)) << "replaying changed the slot";
+
+    // The solver replays its own script for the slot too, and refuses it without the slot.
+    EXPECT_EQ(solve("--slot 3 --data-dir '" + data() + "' --replay '" + script.string() + "'"), 0) << output;
+    EXPECT_NE(solve("--replay '" + script.string() + "'"), 0) << output;
+}
+
+TEST_F(SlotSolver, ASlotItCannotReadIsNamedAndNothingIsSolved) {
+    writeDocument("studioData_2.json", "[\"Pie\", [[0,0,\"x\",0,1,1]]]");
+    struct Case {
+        std::string options, says;
+    };
+    const std::vector<Case> cases = {
+        {"--slot 1 --data-dir '" + data() + "'", "studioData_1.json is missing"},
+        {"--slot 2 --data-dir '" + data() + "'", "studioData_2.json is damaged"},
+        {"--slot 1", "--slot needs a slot from 1 to 101 and --data-dir"},
+        {"--slot 102 --data-dir '" + data() + "'", "--slot needs a slot from 1 to 101 and --data-dir"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(solve(c.options), 2) << c.options << "\n" << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.options << "\n" << output;
+    }
+    EXPECT_FALSE(fs::exists(root / "data" / "solutions"));
+}
+
+}  // namespace
+}  // namespace morvel::e2e
