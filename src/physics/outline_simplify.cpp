@@ -11,10 +11,6 @@ namespace morvel::physics {
 namespace {
 
 #if defined(__x86_64__)
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 /// The span scan of the simplification over points from … to − 1, four at a time as far as
 /// whole fours go (the rest is the caller's). Each distance is computed
@@ -141,7 +137,7 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
         double bestD = -1;
         int i = s.from + 1;
 #if defined(__x86_64__)
-        if (s.to - i >= 8 && haveAvx2()) i = farthestFourAtATime(path.data(), i, s.to, a, b, best, bestD);
+        if (s.to - i >= 8 && cpuHasAvx2()) i = farthestFourAtATime(path.data(), i, s.to, a, b, best, bestD);
 #endif
         for (; i < s.to; ++i) {
             const double px = path[i].x - a.x, py = path[i].y - a.y;
@@ -182,5 +178,12 @@ std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon) 
     }
     return out;
 }
+
+#if defined(__x86_64__)
+bool cpuHasAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
 
 }  // namespace morvel::physics

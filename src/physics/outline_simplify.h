@@ -14,4 +14,9 @@ void restoreCorners(std::vector<Vec2>& path);
 /// kept outline, and at least 3 points are kept.
 std::vector<Vec2> simplifyClosed(const std::vector<Vec2>& path, double epsilon);
 
+#if defined(__x86_64__)
+/// The processor runs AVX2 (asked once); the tracer's wide loops need it.
+bool cpuHasAvx2();
+#endif
+
 }  // namespace morvel::physics

@@ -87,11 +87,6 @@ private:
 };
 
 #if defined(__x86_64__)
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-
 /// Bit i of word k: texel 64 k + i of the row is opaque, for the row's first 64 · words
 /// texels, 32 texels an instruction.
 __attribute__((target("avx2"))) void opaqueWords(const uint8_t* row, int words, uint8_t threshold, uint64_t* out) {
@@ -133,7 +128,7 @@ void scanRow(const Mask<Step>& mask, int y, F&& found) {
             }
         };
 #if defined(__x86_64__)
-        if (w >= 64 && haveAvx2()) {
+        if (w >= 64 && cpuHasAvx2()) {
             thread_local std::vector<uint64_t> words;
             words.resize(static_cast<size_t>(w / 64));
             opaqueWords(row, w / 64, static_cast<uint8_t>(t), words.data());
