@@ -196,6 +196,8 @@ TEST(Report, ARunOverSomePositionsKeepsTheClassesOtherLevelsAndTheCurveIsTheRegu
     EXPECT_EQ(part["levels"][3]["wins"], 10) << "a level the run did not reach keeps its figures";
     EXPECT_NEAR(part["rankCorrelation"].get<double>(), -0.8, 1e-12);
     EXPECT_EQ(part["summary"], "position 2");
+    EXPECT_NE(reportMarkdown(report).find("the other levels as before: all"), std::string::npos)
+        << "the report still names the run the kept levels come from";
 }
 
 }  // namespace

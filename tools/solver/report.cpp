@@ -155,6 +155,15 @@ nlohmann::json mergeReport(nlohmann::json report, const std::string& device, nlo
     if (devices.contains(device) && devices[device].contains("levels") && devices[device]["levels"].is_array()) {
         std::map<int, nlohmann::json> byPosition;
         for (const auto& l : devices[device]["levels"]) byPosition[l["position"].get<int>()] = l;
+        // The levels a run did not reach keep the figures of the runs before, which the
+        // report names.
+        const bool partial = static_cast<int>(part["levels"].size()) < part.value("length", 0);
+        if (partial) {
+            const auto& old = devices[device];
+            nlohmann::json earlier = old.contains("earlier") ? old["earlier"] : nlohmann::json::array();
+            if (old.contains("summary")) earlier.push_back(old["summary"]);
+            part["earlier"] = earlier;
+        }
         for (const auto& l : part["levels"]) byPosition[l["position"].get<int>()] = l;
         part["levels"] = nlohmann::json::array();
         for (auto& [position, l] : byPosition)
@@ -170,7 +179,11 @@ std::string reportMarkdown(const nlohmann::json& report) {
     const auto& devices = report["devices"];
     md << "# Level solver report\n\n";
     if (report.contains("player")) md << report["player"].value("description", "") << "\n\n";
-    for (const auto& [name, d] : devices.items()) md << "- **" << name << "**: " << d.value("summary", "") << "\n";
+    for (const auto& [name, d] : devices.items()) {
+        md << "- **" << name << "**: " << d.value("summary", "") << "\n";
+        if (d.contains("earlier"))
+            for (const auto& e : d["earlier"]) md << "  - the other levels as before: " << e.get<std::string>() << "\n";
+    }
     md << "\n## The curve\n\nMedian win rate per strip by play position, and the rank correlation of the win rate "
           "with the position (−1: every level harder than the one before).\n\n| positions |";
     for (const auto& [name, d] : devices.items()) md << " " << name << " |";
