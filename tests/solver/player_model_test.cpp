@@ -81,17 +81,19 @@ TEST(PlayerModel, ASampleStopsOnceNarrowOrClearOfTheLinesItIsJudgedBy) {
     const Case cases[] = {
         {"narrow enough at ±2 points", 1200, 2400, 0.02, nullptr, SampleVerdict::Precise},
         {"no lines: only the precision stops it", 10, 100, 0.02, nullptr, SampleVerdict::More},
-        {"10 % at position 200 is well above the walls' line", 10, 100, 0.02, &later, SampleVerdict::ClearOfLines},
         {"10 % at position 20 may be under the learning's 12 %", 10, 100, 0.02, &learning, SampleVerdict::More},
         {"4 % of 300 at position 20: below 12 %, above 1.5 %", 12, 300, 0.02, &learning, SampleVerdict::ClearOfLines},
         {"0 of 100 is ±1.8 points, precise enough at ±2", 0, 100, 0.02, &later, SampleVerdict::Precise},
         {"0 of 100 at ±1 point: the upper end 3.7 % spans the walls' line", 0, 100, 0.01, &later, SampleVerdict::More},
-        {"0 of 300 at ±½ point: wholly below the walls' line", 0, 300, 0.005, &later, SampleVerdict::ClearOfLines},
+        {"0 of 500 at ±0.3 points: wholly below the walls' line", 0, 500, 0.003, &later, SampleVerdict::ClearOfLines},
+        {"0 of 300: below the line at 95 %, not yet at 99 %", 0, 300, 0.003, &later, SampleVerdict::More},
         // 30 of 100 has its Wilson centre at 30.7 % and spans 30 % on both sides.
         {"30 % in the first five is not judged yet", 30, 100, 0.02, &firstFive, SampleVerdict::More},
         {"45 % in the first five clears 30 %", 45, 100, 0.02, &firstFive, SampleVerdict::ClearOfLines},
-        {"20 % in the first five is under 30 %", 20, 100, 0.02, &firstFive, SampleVerdict::ClearOfLines},
+        {"15 % in the first five is under 30 %", 15, 100, 0.02, &firstFive, SampleVerdict::ClearOfLines},
+        {"21 % of 100 is under 30 % at 95 %, not yet at 99 %", 21, 100, 0.02, &firstFive, SampleVerdict::More},
         {"a bonus level is judged by no line", 20, 100, 0.02, &none, SampleVerdict::ClearOfLines},
+        {"10 % at position 200 is well above the walls' line", 10, 100, 0.02, &later, SampleVerdict::ClearOfLines},
     };
     for (const auto& c : cases) EXPECT_EQ(sampleVerdict(c.wins, c.n, c.precision, c.lines), c.verdict) << c.label;
 

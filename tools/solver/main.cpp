@@ -42,9 +42,10 @@ Searches touch schedules that win the levels of the play order, headless and wit
                       device's part of report.json and report.md beside DIR (the other
                       classes' parts are kept)
   --precision P       sample strips until the 95 % interval is ±P (default 0.02: up to
-                      2401 strips, the worst case at a rate of one half), or until it lies
-                      clear of every line the level is judged by (the first five's 30 %,
-                      then 12 % up to position 30, and 1.5 % for every regular level)
+                      2401 strips, the worst case at a rate of one half), or until its 99 %
+                      interval lies clear of every line the level is judged by (the
+                      first five's 30 %, then 12 % up to position 30, and 1.5 % for
+                      every regular level)
   --every-strip       always sample to the precision, even clear of the lines
                       (the report keeps the levels of positions not run)
   --replay FILE...    replay stored scripts; exit 1 when one no longer wins

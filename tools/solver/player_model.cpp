@@ -12,6 +12,7 @@ namespace {
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kTapX = 192, kTapY = 300;
 constexpr double kZ95 = 1.96;
+constexpr double kZ99 = 2.576;
 
 /// splitmix64: the same numbers on every compiler, unlike the standard distributions.
 struct Draw {
@@ -97,10 +98,11 @@ double wilsonHalfWidth(int wins, int n) {
     return kZ95 * std::sqrt(p * (1 - p) / n + z2 / (4.0 * n * n)) / (1 + z2 / n);
 }
 
-std::pair<double, double> wilsonInterval(int wins, int n) {
+std::pair<double, double> wilsonInterval(int wins, int n, double z) {
     if (n <= 0) return {0, 1};
-    double p = static_cast<double>(wins) / n, z2 = kZ95 * kZ95;
-    double centre = (p + z2 / (2.0 * n)) / (1 + z2 / n), half = wilsonHalfWidth(wins, n);
+    double p = static_cast<double>(wins) / n, z2 = z * z;
+    double centre = (p + z2 / (2.0 * n)) / (1 + z2 / n);
+    double half = z * std::sqrt(p * (1 - p) / n + z2 / (4.0 * n * n)) / (1 + z2 / n);
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
@@ -116,7 +118,9 @@ SampleVerdict sampleVerdict(int wins, int n, double precision, const std::vector
     if (wilsonHalfWidth(wins, n) <= precision) return SampleVerdict::Precise;
     // Far from every line the level is judged by, more strips would not change a verdict;
     // a noisier estimate flattens the rank correlation on average rather than steepening it.
-    auto [low, high] = wilsonInterval(wins, n);
+    // The sample is looked at after every batch, so the verdict takes the wider 99 % interval:
+    // a 95 % one, asked up to 47 times, would often stop on a lucky run.
+    auto [low, high] = wilsonInterval(wins, n, kZ99);
     if (lines && std::all_of(lines->begin(), lines->end(), [&](double l) { return low > l || high < l; }))
         return SampleVerdict::ClearOfLines;
     return SampleVerdict::More;

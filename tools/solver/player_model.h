@@ -48,8 +48,8 @@ struct WinRate {
 
 /// Half the width of the 95 % Wilson interval of `wins` out of `n`.
 double wilsonHalfWidth(int wins, int n);
-/// The 95 % Wilson interval of `wins` out of `n`: [low, high].
-std::pair<double, double> wilsonInterval(int wins, int n);
+/// The Wilson interval of `wins` out of `n` for the normal quantile `z` (1.96: 95 %): [low, high].
+std::pair<double, double> wilsonInterval(int wins, int n, double z = 1.96);
 /// The win rates per strip a level at `position` is held to by the designed curve (its
 /// band's floor and the walls' line); a bonus level or the bill, after the `regular` levels,
 /// is held to none.
@@ -60,12 +60,12 @@ int worstCaseStrips(double precision);
 enum class SampleVerdict {
     More,          ///< play another batch
     Precise,       ///< the interval is as narrow as the precision
-    ClearOfLines,  ///< the interval lies wholly above or below every line (none given: never)
+    ClearOfLines,  ///< the 99 % interval lies wholly above or below every line (none given: never)
 };
 SampleVerdict sampleVerdict(int wins, int n, double precision, const std::vector<double>* lines);
 
 /// Plays strips in batches of 50 until the interval's half-width is at most `precision`, or
-/// until the interval lies wholly above or below every one of `lines` (at least 100 strips, at
+/// until the 99 % interval lies wholly above or below every one of `lines` (at least 100 strips, at
 /// most worstCaseStrips). With no lines given, only the precision stops it.
 WinRate sampleWinRate(const RunSettings& settings, int position, const PlayerModel& model, double precision,
                       uint64_t seed, const std::vector<double>* lines = nullptr);

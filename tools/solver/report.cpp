@@ -131,7 +131,8 @@ nlohmann::json playerDescription(const PlayerModel& m) {
           << m.jitterMs << " ms; a strip is given up after " << m.maxFrames / 60
           << " s. Each level plays strips in batches of 50 until the 95 % Wilson interval is as narrow as the "
              "class's precision, at least 100 strips and at most 1.96² / (4 p²), the count that gives ±p at the "
-             "worst rate, one half (2401 strips for ±2 points); or, sooner, until the interval lies clear of every "
+             "worst rate, one half (2401 strips for ±2 points); or, sooner, until the 99 % interval (looked at after "
+             "every batch) lies clear of every "
              "line the level is judged by: 30 % for positions 1–5, 12 % for 6–30, 1.5 % for every regular level "
              "(the bonus levels and the bill are judged by none). The rank correlation is taken over the regular "
              "levels; the bonus levels and the bill, which wait until every regular level is finished, have a "
