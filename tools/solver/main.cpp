@@ -40,14 +40,13 @@ Searches touch schedules that win the levels of the play order, headless and wit
                       after the hand arrives, holds a tap 70–420 ms, flips 100–250 ms after
                       it sees the strip in the pan, each delay ±100 ms off); written into the
                       device's part of report.json and report.md beside DIR (the other
-                      classes' parts are kept)
+                      classes' parts, and the class's levels at positions not run, are kept)
   --precision P       sample strips until the 95 % interval is ±P (default 0.02: up to
                       2401 strips, the worst case at a rate of one half), or until its 99 %
                       interval lies clear of every line the level is judged by (the
                       first five's 30 %, then 12 % up to position 30, and 1.5 % for
                       every regular level)
   --every-strip       always sample to the precision, even clear of the lines
-                      (the report keeps the levels of positions not run)
   --replay FILE...    replay stored scripts; exit 1 when one no longer wins
   --replay-dir DIR    replay every *.txt in DIR and its folders (in parallel with --threads),
                       each on the device its first line names
