@@ -145,6 +145,20 @@ TEST(Report, BandsCoverThePlayOrderAndTakeTheirMedians) {
         EXPECT_NEAR(bands[i].median, want[i].median, 1e-12) << i;
     }
     EXPECT_DOUBLE_EQ(median({0.4, 0.1, 0.3, 0.2}), 0.25) << "an even count takes the middle two";
+
+    struct Tail {
+        int length, lastFrom, lastTo;
+    };
+    // A remainder of a few positions joins the band before; one of five is a band of its own.
+    for (Tail t : {Tail{301, 241, 301}, Tail{304, 241, 304}, Tail{305, 301, 305}, Tail{3, 1, 3}}) {
+        std::vector<std::pair<int, double>> order;
+        for (int p = 1; p <= t.length; ++p) order.push_back({p, 0.1});
+        auto b = positionBands(order, t.length);
+        ASSERT_FALSE(b.empty()) << t.length;
+        EXPECT_EQ(b.back().from, t.lastFrom) << t.length;
+        EXPECT_EQ(b.back().to, t.lastTo) << t.length;
+        EXPECT_EQ(b.back().levels, t.lastTo - t.lastFrom + 1) << t.length;
+    }
 }
 
 TEST(Report, AClassMeasuredAnewKeepsTheOtherClassesParts) {

@@ -64,6 +64,8 @@ std::vector<PositionBand> positionBands(const std::vector<std::pair<int, double>
     for (int from : {1, 6, 31, 61}) bands.push_back({from, from == 1 ? 5 : from == 6 ? 30 : from == 31 ? 60 : 120});
     for (int from = 121; from <= length; from += 60) bands.push_back({from, from + 59});
     while (!bands.empty() && bands.back().from > length) bands.pop_back();
+    // A remainder shorter than the welcome's five positions joins the band before it.
+    if (bands.size() > 1 && length - bands.back().from + 1 < 5) bands.pop_back();
     if (!bands.empty()) bands.back().to = std::max(bands.back().from, length);
     for (auto& b : bands) {
         std::vector<double> in;
