@@ -68,6 +68,48 @@ TEST(PlayerModel, ASampleIsAsLargeAsItsPrecisionNeeds) {
         EXPECT_NEAR(wilsonHalfWidth(c.wins, c.n), c.halfWidth, 1e-5) << c.wins << " of " << c.n;
 }
 
+TEST(PlayerModel, ASampleStopsOnceNarrowOrClearOfTheLinesItIsJudgedBy) {
+    const std::vector<double> firstFive = judgedLines(3, 300), learning = judgedLines(20, 300),
+                              later = judgedLines(200, 300), none;
+    struct Case {
+        const char* label;
+        int wins, n;
+        double precision;
+        const std::vector<double>* lines;
+        SampleVerdict verdict;
+    };
+    const Case cases[] = {
+        {"narrow enough at ±2 points", 1200, 2400, 0.02, nullptr, SampleVerdict::Precise},
+        {"no lines: only the precision stops it", 10, 100, 0.02, nullptr, SampleVerdict::More},
+        {"10 % at position 20 may be under the learning's 12 %", 10, 100, 0.02, &learning, SampleVerdict::More},
+        {"4 % of 300 at position 20: below 12 %, above 1.5 %", 12, 300, 0.02, &learning, SampleVerdict::ClearOfLines},
+        {"0 of 100 is ±1.8 points, precise enough at ±2", 0, 100, 0.02, &later, SampleVerdict::Precise},
+        {"0 of 100 at ±1 point: the upper end 3.7 % spans the walls' line", 0, 100, 0.01, &later, SampleVerdict::More},
+        {"0 of 500 at ±0.3 points: wholly below the walls' line", 0, 500, 0.003, &later, SampleVerdict::ClearOfLines},
+        {"0 of 300: below the line at 95 %, not yet at 99 %", 0, 300, 0.003, &later, SampleVerdict::More},
+        // 30 of 100 has its Wilson centre at 30.7 % and spans 30 % on both sides.
+        {"30 % in the first five is not judged yet", 30, 100, 0.02, &firstFive, SampleVerdict::More},
+        {"45 % in the first five clears 30 %", 45, 100, 0.02, &firstFive, SampleVerdict::ClearOfLines},
+        {"15 % in the first five is under 30 %", 15, 100, 0.02, &firstFive, SampleVerdict::ClearOfLines},
+        {"21 % of 100 is under 30 % at 95 %, not yet at 99 %", 21, 100, 0.02, &firstFive, SampleVerdict::More},
+        {"a bonus level is judged by no line", 20, 100, 0.02, &none, SampleVerdict::ClearOfLines},
+        {"10 % at position 200 is well above the walls' line", 10, 100, 0.02, &later, SampleVerdict::ClearOfLines},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sampleVerdict(c.wins, c.n, c.precision, c.lines), c.verdict) << c.label;
+
+    struct Lines {
+        int position;
+        std::vector<double> lines;
+    };
+    // The bands' edges: the welcome ends at 5, the learning at 30, the curve at its last regular level.
+    for (const Lines& c : {Lines{1, {0.30, 0.015}}, Lines{5, {0.30, 0.015}}, Lines{6, {0.12, 0.015}},
+                           Lines{30, {0.12, 0.015}}, Lines{31, {0.015}}, Lines{300, {0.015}}, Lines{301, {}}})
+        EXPECT_EQ(judgedLines(c.position, 300), c.lines) << "position " << c.position;
+    auto [low, high] = wilsonInterval(10, 100);
+    EXPECT_NEAR(low, 0.05523, 1e-4);
+    EXPECT_NEAR(high, 0.17437, 1e-4) << "the Wilson interval is centred off the rate";
+}
+
 TEST(Report, RankCorrelationOfTextbookPairs) {
     struct Case {
         const char* label;
@@ -103,6 +145,20 @@ TEST(Report, BandsCoverThePlayOrderAndTakeTheirMedians) {
         EXPECT_NEAR(bands[i].median, want[i].median, 1e-12) << i;
     }
     EXPECT_DOUBLE_EQ(median({0.4, 0.1, 0.3, 0.2}), 0.25) << "an even count takes the middle two";
+
+    struct Tail {
+        int length, lastFrom, lastTo;
+    };
+    // A remainder of a few positions joins the band before; one of five is a band of its own.
+    for (Tail t : {Tail{301, 241, 301}, Tail{304, 241, 304}, Tail{305, 301, 305}, Tail{3, 1, 3}}) {
+        std::vector<std::pair<int, double>> order;
+        for (int p = 1; p <= t.length; ++p) order.push_back({p, 0.1});
+        auto b = positionBands(order, t.length);
+        ASSERT_FALSE(b.empty()) << t.length;
+        EXPECT_EQ(b.back().from, t.lastFrom) << t.length;
+        EXPECT_EQ(b.back().to, t.lastTo) << t.length;
+        EXPECT_EQ(b.back().levels, t.lastTo - t.lastFrom + 1) << t.length;
+    }
 }
 
 TEST(Report, AClassMeasuredAnewKeepsTheOtherClassesParts) {
@@ -111,17 +167,53 @@ TEST(Report, AClassMeasuredAnewKeepsTheOtherClassesParts) {
     o.position = 1, o.levelId = 9, o.name = "Pancake", o.status = "solved", o.strips = 100, o.wins = 30,
     o.difficulty = 0.3;
     auto report = mergeReport(nlohmann::json{{"summary", "an old report"}}, "desktop",
-                              deviceReport("desktop", {o}, 1, "desktop's run"), player);
+                              deviceReport("desktop", {o}, 1, 1, "desktop's run"), player);
     o.wins = 10, o.difficulty = 0.1;
-    report = mergeReport(report, "ipad", deviceReport("ipad", {o}, 1, "ipad's run"), player);
+    report = mergeReport(report, "ipad", deviceReport("ipad", {o}, 1, 1, "ipad's run"), player);
     o.wins = 20, o.difficulty = 0.2;
-    report = mergeReport(report, "ipad", deviceReport("ipad", {o}, 1, "ipad again"), player);
+    report = mergeReport(report, "ipad", deviceReport("ipad", {o}, 1, 1, "ipad again"), player);
     EXPECT_FALSE(report.contains("summary")) << "a report of the old shape is replaced";
     EXPECT_EQ(report["devices"]["desktop"]["levels"][0]["winRate"], 0.3);
     EXPECT_EQ(report["devices"]["ipad"]["levels"][0]["winRate"], 0.2);
     std::string md = reportMarkdown(report);
     EXPECT_NE(md.find("| 1 | 9 | Pancake | 30.0 % ± "), std::string::npos) << md;
     EXPECT_NE(md.find("ipad again"), std::string::npos) << md;
+}
+
+TEST(Report, ARunOverSomePositionsKeepsTheClassesOtherLevelsAndTheCurveIsTheRegularLevels) {
+    // A play order of six: four regular levels falling from 40 % to 10 %, then two bonus
+    // levels at 50 % that would flatten the curve if they counted.
+    auto outcome = [](int position, int wins) {
+        LevelOutcome o;
+        o.position = position, o.levelId = 100 + position, o.name = "Level", o.status = "solved";
+        o.strips = 100, o.wins = wins, o.difficulty = wins / 100.0;
+        return o;
+    };
+    std::vector<LevelOutcome> all;
+    for (auto [position, wins] : {std::pair{1, 40}, {2, 30}, {3, 20}, {4, 10}, {5, 50}, {6, 50}})
+        all.push_back(outcome(position, wins));
+    nlohmann::json player = {{"description", "a player"}};
+    auto report = mergeReport({}, "desktop", deviceReport("desktop", all, 6, 4, "all"), player);
+    const auto& whole = report["devices"]["desktop"];
+    EXPECT_NEAR(whole["rankCorrelation"].get<double>(), -1, 1e-12) << "the bonus levels are outside the curve";
+    ASSERT_EQ(whole["bands"].size(), 2u);
+    EXPECT_EQ(whole["bands"][0]["to"], 4);
+    EXPECT_EQ(whole["bands"][0]["levels"], 4);
+    EXPECT_EQ(whole["bands"][1]["from"], 5);
+    EXPECT_EQ(whole["bands"][1]["to"], 6);
+    EXPECT_DOUBLE_EQ(whole["bands"][1]["median"].get<double>(), 0.5);
+
+    // Position 2 measured again, now the easiest: only it changes, and the curve with it.
+    report = mergeReport(report, "desktop", deviceReport("desktop", {outcome(2, 60)}, 6, 4, "position 2"), player);
+    const auto& part = report["devices"]["desktop"];
+    ASSERT_EQ(part["levels"].size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(part["levels"][i]["position"], static_cast<int>(i) + 1);
+    EXPECT_EQ(part["levels"][1]["wins"], 60);
+    EXPECT_EQ(part["levels"][3]["wins"], 10) << "a level the run did not reach keeps its figures";
+    EXPECT_NEAR(part["rankCorrelation"].get<double>(), -0.8, 1e-12);
+    EXPECT_EQ(part["summary"], "position 2");
+    EXPECT_NE(reportMarkdown(report).find("the other levels as before: all"), std::string::npos)
+        << "the report still names the run the kept levels come from";
 }
 
 }  // namespace

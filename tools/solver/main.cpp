@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -28,7 +29,8 @@ const char* kHelp = R"(Usage: morvel-solve [options]
 
 Searches touch schedules that win the levels of the play order, headless and without drawing.
 
-  --positions LIST    all (default), a position (7) or a range (3-12)
+  --positions LIST    all (default), a position (7), a range (3-12) or a comma list of
+                      those (1-3,11,40)
   --threads N         levels solved side by side (default: every core)
   --max-trials N      give up on a level after N schedules (default 4000)
   --device NAME       the device profile played on (default desktop; see morvel --help)
@@ -39,9 +41,13 @@ Searches touch schedules that win the levels of the play order, headless and wit
                       after the hand arrives, holds a tap 70–420 ms, flips 100–250 ms after
                       it sees the strip in the pan, each delay ±100 ms off); written into the
                       device's part of report.json and report.md beside DIR (the other
-                      classes' parts are kept)
+                      classes' parts, and the class's levels at positions not run, are kept)
   --precision P       sample strips until the 95 % interval is ±P (default 0.02: up to
-                      2401 strips, the worst case at a rate of one half)
+                      2401 strips, the worst case at a rate of one half), or until its 99 %
+                      interval lies clear of every line the level is judged by (the
+                      first five's 30 %, then 12 % up to position 30, and 1.5 % for
+                      every regular level)
+  --every-strip       always sample to the precision, even clear of the lines
   --replay FILE...    replay stored scripts; exit 1 when one no longer wins
   --replay-dir DIR    replay every *.txt in DIR and its folders (in parallel with --threads),
                       each on the device its first line names
@@ -60,21 +66,29 @@ std::string exeDir() {
     return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
 }
 
-bool parsePositions(const std::string& s, int length, int& from, int& to) {
-    if (s == "all") {
-        from = 1, to = length;
-        return true;
+/// "all", a position, a range "3-12", or a comma list of those ("1-3,11,40"): the positions in
+/// order, each once; false when a piece is no number or lies outside 1 … length.
+bool parsePositions(const std::string& s, int length, std::vector<int>& out) {
+    std::set<int> picked;
+    std::stringstream pieces(s == "all" ? "1-" + std::to_string(length) : s);
+    for (std::string piece; std::getline(pieces, piece, ',');) {
+        auto dash = piece.find('-');
+        int from = 0, to = 0;
+        try {
+            size_t used = 0;
+            from = std::stoi(piece.substr(0, dash), &used);
+            if (used != (dash == std::string::npos ? piece.size() : dash)) return false;
+            to = dash == std::string::npos ? from : std::stoi(piece.substr(dash + 1));
+        } catch (...) {
+            return false;
+        }
+        from = std::max(1, from);
+        to = std::min(length, to);
+        if (from > to) return false;
+        for (int p = from; p <= to; ++p) picked.insert(p);
     }
-    auto dash = s.find('-');
-    try {
-        from = std::stoi(s.substr(0, dash));
-        to = dash == std::string::npos ? from : std::stoi(s.substr(dash + 1));
-    } catch (...) {
-        return false;
-    }
-    from = std::max(1, from);
-    to = std::min(length, to);
-    return from <= to;
+    out.assign(picked.begin(), picked.end());
+    return !out.empty();
 }
 
 template <typename F>
@@ -119,8 +133,9 @@ int replayFiles(const solver::RunSettings& run, const std::vector<std::string>& 
 }
 
 void writeReport(const std::string& dir, const std::string& device, double precision,
-                 const std::vector<solver::LevelOutcome>& outcomes, int length, double wallSeconds, int threads) {
-    int solved = 0, waiting = 0;
+                 const std::vector<solver::LevelOutcome>& outcomes, int length, int regular, double wallSeconds,
+                 int threads) {
+    int solved = 0, waiting = 0, clear = 0;
     long long frames = 0, strips = 0;
     double cpuSeconds = 0;
     for (const auto& o : outcomes) {
@@ -128,14 +143,16 @@ void writeReport(const std::string& dir, const std::string& device, double preci
         waiting += o.status.rfind("waiting", 0) == 0;
         frames += o.frames;
         strips += o.strips;
+        clear += o.clearOfLines;
         cpuSeconds += o.seconds;
     }
     std::vector<solver::LevelOutcome> slow = outcomes;
     std::sort(slow.begin(), slow.end(), [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
     std::ostringstream summary;
+    if (outcomes.size() != static_cast<size_t>(length)) summary << outcomes.size() << " positions measured anew: ";
     summary << solved << " / " << (outcomes.size() - static_cast<size_t>(waiting)) << " levels solved ("
             << waiting << " waiting for features); " << strips << " strips played by the player model to ±"
-            << precision * 100 << " points; " << frames
+            << precision * 100 << " points (" << clear << " levels stopped sooner, clear of their lines); " << frames
             << " frames simulated in " << static_cast<long long>(wallSeconds) << " s on " << threads << " threads ("
             << static_cast<long long>(cpuSeconds > 0 ? frames / cpuSeconds : 0) << " frames/s per thread); slowest:";
     for (size_t i = 0; i < std::min<size_t>(3, slow.size()); ++i)
@@ -145,7 +162,7 @@ void writeReport(const std::string& dir, const std::string& device, double preci
     nlohmann::json old;
     if (auto text = platform::Storage::readFile(dir + "/report.json"))
         old = nlohmann::json::parse(*text, nullptr, false);
-    nlohmann::json part = solver::deviceReport(device, outcomes, length, summary.str());
+    nlohmann::json part = solver::deviceReport(device, outcomes, length, regular, summary.str());
     part["precision"] = precision;
     nlohmann::json report = solver::mergeReport(old, device, part, player);
     platform::Storage::writeFileAtomic(dir + "/report.json", report.dump(1) + "\n");
@@ -170,6 +187,7 @@ int main(int argc, char** argv) {
     int slot = 0;
     std::string dataDir;
     bool solutionsGiven = false;
+    bool everyStrip = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -188,6 +206,7 @@ int main(int argc, char** argv) {
         else if (a == "--device") settings.run.device = value();
         else if (a == "--report") report = true;
         else if (a == "--render-report") renderOnly = true;
+        else if (a == "--every-strip") everyStrip = true;
         else if (a == "--precision") precision = std::atof(value().c_str());
         else if (a == "--bundle-dir") settings.run.bundleDir = value();
         else if (a == "--replay-dir") replayDir = value();
@@ -234,6 +253,17 @@ int main(int argc, char** argv) {
         std::sort(replay.begin(), replay.end());
     }
     if (!replay.empty()) return replayFiles(settings.run, replay, threads);
+    int length = 0, regular = 0;
+    {
+        game::GameOptions opt;
+        opt.device = *platform::profileByName(settings.run.device);
+        opt.bundleDir = settings.run.bundleDir;
+        opt.dataRoot = game::kInMemoryData;
+        game::Game probe(opt, nullptr);
+        probe.startUp();
+        length = probe.context().catalogue.playOrderLength();
+        regular = probe.context().catalogue.lastNormalLevel;
+    }
     if (renderOnly) {
         const std::string dir = fs::path(solutions).parent_path().string();
         auto text = platform::Storage::readFile(dir + "/report.json");
@@ -243,6 +273,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         j["player"] = solver::playerDescription(solver::PlayerModel{});
+        // The curve's figures follow today's play order and today's rules for them.
+        for (auto& [name, part] : j["devices"].items()) {
+            part["length"] = length;
+            part["regularLength"] = regular;
+            solver::refreshCurve(part);
+        }
         bool ok = platform::Storage::writeFileAtomic(dir + "/report.json", j.dump(1) + "\n") &&
                   platform::Storage::writeFileAtomic(dir + "/report.md", solver::reportMarkdown(j));
         return ok ? 0 : 1;
@@ -267,18 +303,8 @@ int main(int argc, char** argv) {
         std::cout << std::endl;
         return o.status == "solved" ? 0 : 1;
     }
-    int length = 0;
-    {
-        game::GameOptions opt;
-        opt.device = *platform::profileByName(settings.run.device);
-        opt.bundleDir = settings.run.bundleDir;
-        opt.dataRoot = game::kInMemoryData;
-        game::Game probe(opt, nullptr);
-        probe.startUp();
-        length = probe.context().catalogue.playOrderLength();
-    }
-    int from = 0, to = 0;
-    if (!parsePositions(positions, length, from, to)) {
+    std::vector<int> picked;
+    if (!parsePositions(positions, length, picked)) {
         std::cerr << "morvel-solve: bad --positions " << positions << "\n";
         return 2;
     }
@@ -287,13 +313,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (report) settings.precision = precision;
-    std::vector<solver::LevelOutcome> outcomes(static_cast<size_t>(to - from + 1));
+    if (report && !everyStrip) settings.regular = regular;
+    std::vector<solver::LevelOutcome> outcomes(picked.size());
     std::mutex printMutex;
     auto wall = std::chrono::steady_clock::now();
     const std::string deviceSolutions = solutions + "/" + settings.run.device;
     fs::create_directories(deviceSolutions);
-    parallelFor(to - from + 1, threads, [&](int i) {
-        auto& o = outcomes[static_cast<size_t>(i)] = solver::solveLevel(settings, from + i);
+    parallelFor(static_cast<int>(picked.size()), threads, [&](int i) {
+        auto& o = outcomes[static_cast<size_t>(i)] = solver::solveLevel(settings, picked[static_cast<size_t>(i)]);
         if (o.status == "solved") {
             std::string script = solver::scheduleToScript(o.position, settings.run.device, o.schedule,
                                                           o.win.victoryFrame + 5, o.trials);
@@ -307,7 +334,7 @@ int main(int argc, char** argv) {
     double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     if (report)
         writeReport(fs::path(solutions).parent_path().string(), settings.run.device, precision, outcomes, length,
-                    wallSeconds, threads);
+                    regular, wallSeconds, threads);
     int unsolved = 0;
     for (const auto& o : outcomes) unsolved += o.status == "unsolved";
     return unsolved == 0 ? 0 : 1;

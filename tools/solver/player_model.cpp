@@ -12,6 +12,7 @@ namespace {
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kPlayerTapX = 192, kPlayerTapY = 300;
 constexpr double kZ95 = 1.96;
+constexpr double kZ99 = 2.576;
 
 /// splitmix64: the same numbers on every compiler, unlike the standard distributions.
 struct Draw {
@@ -97,12 +98,40 @@ double wilsonHalfWidth(int wins, int n) {
     return kZ95 * std::sqrt(p * (1 - p) / n + z2 / (4.0 * n * n)) / (1 + z2 / n);
 }
 
+std::pair<double, double> wilsonInterval(int wins, int n, double z) {
+    if (n <= 0) return {0, 1};
+    double p = static_cast<double>(wins) / n, z2 = z * z;
+    double centre = (p + z2 / (2.0 * n)) / (1 + z2 / n);
+    double half = z * std::sqrt(p * (1 - p) / n + z2 / (4.0 * n * n)) / (1 + z2 / n);
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+std::vector<double> judgedLines(int position, int regular) {
+    if (position < 1 || position > regular) return {};
+    constexpr double kWall = 0.015;  // below it a regular level must be a listed wall
+    if (position <= 5) return {0.30, kWall};   // the welcome: the first win within a minute
+    if (position <= 30) return {0.12, kWall};  // the learning
+    return {kWall};
+}
+
+SampleVerdict sampleVerdict(int wins, int n, double precision, const std::vector<double>* lines) {
+    if (wilsonHalfWidth(wins, n) <= precision) return SampleVerdict::Precise;
+    // Far from every line the level is judged by, more strips would not change a verdict;
+    // a noisier estimate flattens the rank correlation on average rather than steepening it.
+    // The sample is looked at after every batch, so the verdict takes the wider 99 % interval:
+    // a 95 % one, asked up to 47 times, would often stop on a lucky run.
+    auto [low, high] = wilsonInterval(wins, n, kZ99);
+    if (lines && std::all_of(lines->begin(), lines->end(), [&](double l) { return low > l || high < l; }))
+        return SampleVerdict::ClearOfLines;
+    return SampleVerdict::More;
+}
+
 int worstCaseStrips(double precision) {
     return static_cast<int>(std::ceil(kZ95 * kZ95 * 0.25 / (precision * precision)));
 }
 
 WinRate sampleWinRate(const RunSettings& settings, int position, const PlayerModel& model, double precision,
-                      uint64_t seed) {
+                      uint64_t seed, const std::vector<double>* lines) {
     constexpr int kBatch = 50, kLeast = 100;
     const int most = std::max(kLeast, worstCaseStrips(precision));
     WinRate w;
@@ -114,7 +143,12 @@ WinRate sampleWinRate(const RunSettings& settings, int position, const PlayerMod
             w.wins += a.result.won;
             w.strips++;
         }
-        if (w.strips >= kLeast && wilsonHalfWidth(w.wins, w.strips) <= precision) break;
+        if (w.strips < kLeast) continue;
+        SampleVerdict v = sampleVerdict(w.wins, w.strips, precision, lines);
+        if (v != SampleVerdict::More) {
+            w.clearOfLines = v == SampleVerdict::ClearOfLines;
+            break;
+        }
     }
     return w;
 }

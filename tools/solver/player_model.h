@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "solver/solver.h"
 
@@ -40,16 +42,32 @@ struct WinRate {
     int wins = 0;
     int strips = 0;
     long long frames = 0;
+    bool clearOfLines = false;  ///< stopped because the interval lay clear of every line it is judged by
     double rate() const { return strips ? static_cast<double>(wins) / strips : 0; }
 };
 
 /// Half the width of the 95 % Wilson interval of `wins` out of `n`.
 double wilsonHalfWidth(int wins, int n);
+/// The Wilson interval of `wins` out of `n` for the normal quantile `z` (1.96: 95 %): [low, high].
+std::pair<double, double> wilsonInterval(int wins, int n, double z = 1.96);
+/// The win rates per strip a level at `position` is held to by the designed curve (its
+/// band's floor and the walls' line); a bonus level or the bill, after the `regular` levels,
+/// is held to none.
+std::vector<double> judgedLines(int position, int regular);
 /// Strips that give ±precision at the worst rate (one half): 1.96² / (4 precision²).
 int worstCaseStrips(double precision);
-/// Plays strips in batches until the interval's half-width is at most `precision` (at least
-/// 100 strips, at most worstCaseStrips).
+/// Whether a sample of `wins` out of `n` strips is enough.
+enum class SampleVerdict {
+    More,          ///< play another batch
+    Precise,       ///< the interval is as narrow as the precision
+    ClearOfLines,  ///< the 99 % interval lies wholly above or below every line (none given: never)
+};
+SampleVerdict sampleVerdict(int wins, int n, double precision, const std::vector<double>* lines);
+
+/// Plays strips in batches of 50 until the interval's half-width is at most `precision`, or
+/// until the 99 % interval lies wholly above or below every one of `lines` (at least 100 strips, at
+/// most worstCaseStrips). With no lines given, only the precision stops it.
 WinRate sampleWinRate(const RunSettings& settings, int position, const PlayerModel& model, double precision,
-                      uint64_t seed);
+                      uint64_t seed, const std::vector<double>* lines = nullptr);
 
 }  // namespace morvel::solver

@@ -64,6 +64,8 @@ std::vector<PositionBand> positionBands(const std::vector<std::pair<int, double>
     for (int from : {1, 6, 31, 61}) bands.push_back({from, from == 1 ? 5 : from == 6 ? 30 : from == 31 ? 60 : 120});
     for (int from = 121; from <= length; from += 60) bands.push_back({from, from + 59});
     while (!bands.empty() && bands.back().from > length) bands.pop_back();
+    // A remainder shorter than the welcome's five positions joins the band before it.
+    if (bands.size() > 1 && length - bands.back().from + 1 < 5) bands.pop_back();
     if (!bands.empty()) bands.back().to = std::max(bands.back().from, length);
     for (auto& b : bands) {
         std::vector<double> in;
@@ -75,28 +77,49 @@ std::vector<PositionBand> positionBands(const std::vector<std::pair<int, double>
     return bands;
 }
 
-nlohmann::json deviceReport(const std::string& device, const std::vector<LevelOutcome>& outcomes, int length,
-                            const std::string& summary) {
-    nlohmann::json levels = nlohmann::json::array();
-    std::vector<std::pair<int, double>> byPosition;
+void refreshCurve(nlohmann::json& part) {
+    const int length = part.value("length", 0);
+    const int regular = std::min(length, part.value("regularLength", length));
+    std::vector<std::pair<int, double>> byPosition, appended;
     std::vector<std::pair<double, double>> pairs;
+    for (const auto& l : part["levels"]) {
+        if (!l["winRate"].is_number()) continue;
+        int position = l["position"].get<int>();
+        double rate = l["winRate"].get<double>();
+        (position <= regular ? byPosition : appended).push_back({position, rate});
+        if (position <= regular) pairs.push_back({static_cast<double>(position), rate});
+    }
+    nlohmann::json bands = nlohmann::json::array();
+    auto addBand = [&](const PositionBand& b) {
+        bands.push_back({{"from", b.from}, {"to", b.to}, {"levels", b.levels}, {"median", b.median}});
+    };
+    for (const auto& b : positionBands(byPosition, regular)) addBand(b);
+    // The bonus levels and the bill wait until every regular level is finished: a band of
+    // their own, outside the curve's correlation.
+    if (length > regular) {
+        std::vector<double> rates;
+        for (auto [position, rate] : appended) rates.push_back(rate);
+        addBand({regular + 1, length, static_cast<int>(rates.size()), median(rates)});
+    }
+    part["bands"] = bands;
+    part["rankCorrelation"] = rankCorrelation(pairs);
+}
+
+nlohmann::json deviceReport(const std::string& device, const std::vector<LevelOutcome>& outcomes, int length,
+                            int regular, const std::string& summary) {
+    nlohmann::json levels = nlohmann::json::array();
     for (const auto& o : outcomes) {
         bool measured = o.strips > 0;
         levels.push_back({{"position", o.position}, {"levelId", o.levelId}, {"name", o.name}, {"status", o.status},
                           {"trials", o.trials}, {"frames", o.frames}, {"seconds", o.seconds},
                           {"winRate", measured ? nlohmann::json(o.difficulty) : nlohmann::json(nullptr)},
-                          {"strips", o.strips}, {"wins", o.wins},
+                          {"strips", o.strips}, {"wins", o.wins}, {"clearOfLines", o.clearOfLines},
                           {"halfWidth", measured ? nlohmann::json(wilsonHalfWidth(o.wins, o.strips)) : nlohmann::json(nullptr)}});
-        if (measured) {
-            byPosition.push_back({o.position, o.difficulty});
-            pairs.push_back({static_cast<double>(o.position), o.difficulty});
-        }
     }
-    nlohmann::json bands = nlohmann::json::array();
-    for (const auto& b : positionBands(byPosition, length))
-        bands.push_back({{"from", b.from}, {"to", b.to}, {"levels", b.levels}, {"median", b.median}});
-    return {{"device", device}, {"summary", summary}, {"rankCorrelation", rankCorrelation(pairs)},
-            {"bands", bands}, {"levels", levels}};
+    nlohmann::json part = {{"device", device}, {"summary", summary}, {"length", length},
+                           {"regularLength", regular}, {"levels", levels}};
+    refreshCurve(part);
+    return part;
 }
 
 nlohmann::json playerDescription(const PlayerModel& m) {
@@ -109,8 +132,13 @@ nlohmann::json playerDescription(const PlayerModel& m) {
              "off by up to ±"
           << m.jitterMs << " ms; a strip is given up after " << m.maxFrames / 60
           << " s. Each level plays strips in batches of 50 until the 95 % Wilson interval is as narrow as the "
-             "class's precision: at least 100 strips, at most 1.96² / (4 p²), the count that gives ±p at the worst "
-             "rate, one half (2401 strips for ±2 points).";
+             "class's precision, at least 100 strips and at most 1.96² / (4 p²), the count that gives ±p at the "
+             "worst rate, one half (2401 strips for ±2 points); or, sooner, until the 99 % interval (looked at after "
+             "every batch) lies clear of every "
+             "line the level is judged by: 30 % for positions 1–5, 12 % for 6–30, 1.5 % for every regular level "
+             "(the bonus levels and the bill are judged by none). The rank correlation is taken over the regular "
+             "levels; the bonus levels and the bill, which wait until every regular level is finished, have a "
+             "band of their own.";
     return {{"description", about.str()},
             {"readMs", {m.readMinMs, m.readMaxMs}},
             {"releaseMs", {m.releaseMinMs, m.releaseMaxMs}},
@@ -125,7 +153,27 @@ nlohmann::json mergeReport(nlohmann::json report, const std::string& device, nlo
     if (!report.is_object() || !report.contains("devices") || !report["devices"].is_object())
         report = {{"devices", nlohmann::json::object()}};
     report["player"] = player;
-    report["devices"][device] = std::move(part);
+    auto& devices = report["devices"];
+    // A run over some positions replaces those levels' figures and keeps the rest.
+    if (devices.contains(device) && devices[device].contains("levels") && devices[device]["levels"].is_array()) {
+        std::map<int, nlohmann::json> byPosition;
+        for (const auto& l : devices[device]["levels"]) byPosition[l["position"].get<int>()] = l;
+        // The levels a run did not reach keep the figures of the runs before, which the
+        // report names.
+        const bool partial = static_cast<int>(part["levels"].size()) < part.value("length", 0);
+        if (partial) {
+            const auto& old = devices[device];
+            nlohmann::json earlier = old.contains("earlier") ? old["earlier"] : nlohmann::json::array();
+            if (old.contains("summary")) earlier.push_back(old["summary"]);
+            part["earlier"] = earlier;
+        }
+        for (const auto& l : part["levels"]) byPosition[l["position"].get<int>()] = l;
+        part["levels"] = nlohmann::json::array();
+        for (auto& [position, l] : byPosition)
+            if (position <= part.value("length", position)) part["levels"].push_back(std::move(l));
+        refreshCurve(part);
+    }
+    devices[device] = std::move(part);
     return report;
 }
 
@@ -134,7 +182,11 @@ std::string reportMarkdown(const nlohmann::json& report) {
     const auto& devices = report["devices"];
     md << "# Level solver report\n\n";
     if (report.contains("player")) md << report["player"].value("description", "") << "\n\n";
-    for (const auto& [name, d] : devices.items()) md << "- **" << name << "**: " << d.value("summary", "") << "\n";
+    for (const auto& [name, d] : devices.items()) {
+        md << "- **" << name << "**: " << d.value("summary", "") << "\n";
+        if (d.contains("earlier"))
+            for (const auto& e : d["earlier"]) md << "  - the other levels as before: " << e.get<std::string>() << "\n";
+    }
     md << "\n## The curve\n\nMedian win rate per strip by play position, and the rank correlation of the win rate "
           "with the position (−1: every level harder than the one before).\n\n| positions |";
     for (const auto& [name, d] : devices.items()) md << " " << name << " |";

@@ -26,15 +26,20 @@ struct PositionBand {
 /// measured levels (`byPosition`: position → win rate).
 std::vector<PositionBand> positionBands(const std::vector<std::pair<int, double>>& byPosition, int length);
 
-/// One device class's part of the report: the levels, the curve's figures and a summary.
+/// One device class's part of the report: the levels, the curve's figures and a summary. The
+/// first `regular` positions are the curve; the bonus levels and the bill after them get a
+/// band of their own and stay out of the rank correlation.
 nlohmann::json deviceReport(const std::string& device, const std::vector<LevelOutcome>& outcomes, int length,
-                            const std::string& summary);
+                            int regular, const std::string& summary);
+/// Recomputes a part's bands and rank correlation from its levels, length and regularLength.
+void refreshCurve(nlohmann::json& part);
 
 struct PlayerModel;
 /// The player model's numbers and a sentence that tells them, for the report.
 nlohmann::json playerDescription(const PlayerModel& m);
 
-/// Puts a device's part into the report (keeping the other classes') and renders it as
+/// Puts a device's part into the report (keeping the other classes', and the class's own
+/// levels the part did not measure, within its play order's length) and renders it as
 /// Markdown: the curve per class, then every level's win rate on every class.
 nlohmann::json mergeReport(nlohmann::json report, const std::string& device, nlohmann::json part,
                            const nlohmann::json& player);

@@ -238,8 +238,10 @@ LevelOutcome solveLevel(const SearchSettings& settings, int position) {
     }
     if (out.status.empty()) out.status = "unsolved";
     if (settings.precision > 0) {
+        const std::vector<double> lines = judgedLines(position, settings.regular);
         WinRate w = sampleWinRate(settings.run, position, PlayerModel{}, settings.precision,
-                                  0xD1FFull + static_cast<uint64_t>(position));
+                                  0xD1FFull + static_cast<uint64_t>(position), settings.regular > 0 ? &lines : nullptr);
+        out.clearOfLines = w.clearOfLines;
         out.frames += w.frames;
         out.strips = w.strips;
         out.wins = w.wins;

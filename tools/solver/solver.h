@@ -79,6 +79,7 @@ struct LevelOutcome {
     double difficulty = -1;  ///< the player model's win rate per strip (−1: not measured)
     int strips = 0;          ///< strips the player model played for it
     int wins = 0;
+    bool clearOfLines = false;  ///< its sampling stopped once clear of every line it is judged by
     Schedule schedule;
     TrialResult win;
 };
@@ -87,6 +88,9 @@ struct SearchSettings {
     RunSettings run;
     int maxTrials = 4000;
     double precision = 0;  ///< the win rate's 95 % half-width to sample to (0: not measured)
+    /// Regular levels of the play order: sampling stops early once clear of a level's judged
+    /// lines (0: always to the precision).
+    int regular = 0;
     uint64_t seed = 1;
 };
 
