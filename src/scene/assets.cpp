@@ -88,10 +88,18 @@ std::shared_ptr<const render::Image> Assets::loadImage(const std::string& path, 
 }
 
 void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) {
+    std::vector<PictureRequest> requests;
+    for (const auto& path : paths) requests.push_back({path, drawnUnits, false});
+    prefetch(requests);
+}
+
+void Assets::prefetch(const std::vector<PictureRequest>& requests) {
     std::vector<std::string> files;
-    for (const auto& path : paths) {
-        std::string file = imagePath(path, drawnUnits);
+    for (const auto& request : requests) {
+        if (request.textureOnly && !renderer_) continue;
+        std::string file = imagePath(request.path, request.drawnUnits);
         if (images_.count(file) || fileSize(file).first <= 0) continue;
+        if (request.textureOnly && textures_.count(file)) continue;
         if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
     }
 #ifdef __EMSCRIPTEN__
@@ -134,7 +142,7 @@ size_t Assets::sceneTextureMemory(const Node& root) const {
         if (auto* img = dynamic_cast<const ImageNode*>(&n); img && !img->path.empty())
             files.insert(imagePath(img->path, std::max(img->width(), img->height())));
         if (auto* sprite = dynamic_cast<const SpriteNode*>(&n); sprite && sprite->sheet && !sprite->sheet->path.empty())
-            files.insert(imagePath(sprite->sheet->path));
+            files.insert(imagePath(sprite->sheet->path, sprite->sheet->drawnUnits));
         if (auto* mesh = dynamic_cast<const MeshNode*>(&n); mesh && !mesh->path.empty()) files.insert(imagePath(mesh->path));
         if (auto* group = dynamic_cast<const Group*>(&n))
             for (const auto& child : group->children()) self(*child, self);

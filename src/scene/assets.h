@@ -11,6 +11,15 @@ namespace morvel::scene {
 
 class Node;
 
+/// A picture a level is about to read, for Assets::prefetch.
+struct PictureRequest {
+    std::string path;
+    /// The longest side it is drawn at, in content units (0: the device's file).
+    double drawnUnits = 0;
+    /// Only its texture is read (a sprite sheet): without drawing there is nothing to decode.
+    bool textureOnly = false;
+};
+
 /// The application bundle's pictures: picks the variant for the device's scale and texture
 /// limit and caches decoded pictures and their textures. Absolute paths (documents-folder
 /// pictures) work too; forget() drops a file the game has rewritten.
@@ -40,6 +49,12 @@ public:
     /// several pictures loads in about the time of its largest; missing or broken ones are
     /// left for loadImage to report.
     void prefetch(const std::vector<std::string>& relativeOrAbsolute, double drawnUnits = 0);
+    /// The same for pictures of different drawn sizes; a request whose texture is cached
+    /// already is passed over.
+    void prefetch(const std::vector<PictureRequest>& requests);
+    /// Texel size of the plain file, whatever variant this screen reads (0 × 0 when missing),
+    /// from its header: what to know of a picture's size without decoding it.
+    std::pair<int, int> plainSize(const std::string& relativeOrAbsolute) const { return fileSize(fullPath(relativeOrAbsolute)); }
     /// The uploaded picture (cached), null in no-draw mode or when the picture is missing.
     render::TexturePtr texture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
     /// Memory the distinct pictures of a scene tree take as textures (pictures, sprite sheets

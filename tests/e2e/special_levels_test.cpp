@@ -32,6 +32,17 @@ TEST_F(SpecialLevels, TheMessageFeedStopsWithTheVictoryAndLeavesNothingOnTheNext
     EXPECT_EQ(next["tweetsOnStage"], 0);
 }
 
+TEST_F(SpecialLevels, AMessageCardIsAsWideOnEveryScreen) {
+    // A card is 300 units wide whichever file the screen reads (the phones' are twice as large).
+    for (const char* device : {"desktop", "iphone", "ipad-pro", "android-phone"}) {
+        auto d = run(startAt(102) + kDismiss + dumpAt(30, "feed"), std::string("--frames 30 --device ") + device);
+        ASSERT_FALSE(d.is_null()) << output;
+        const auto feed = dumped("feed")["props"]["messageFeed"];
+        ASSERT_GE(feed["posted"].get<int>(), 1) << device;
+        EXPECT_DOUBLE_EQ(feed["newestWidth"].get<double>(), 300) << device;
+    }
+}
+
 TEST_F(SpecialLevels, TheVolumeKeysChangeTheGamesVolumeAndTheKnobFollows) {
     struct Case {
         std::string keys;

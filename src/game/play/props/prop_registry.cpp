@@ -36,6 +36,7 @@ std::unique_ptr<Prop> makeCameraWindow(LevelBuild& build, const ModifierLine& li
 std::unique_ptr<Prop> makeFlag(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeHiddenPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeCoin(LevelBuild& build, const ModifierLine& line);
+void coinPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 std::unique_ptr<Prop> makeLiquidSurface(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeGravityField(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeBlower(LevelBuild& build, const ModifierLine& line);
@@ -80,8 +81,8 @@ const PropKind kKinds[] = {
     {"cam", makeCameraWindow},
     {"flag", makeFlag},
     {"reveal", makeHiddenPicture},
-    {"coin", makeCoin},
-    {"gravCoin", makeCoin},
+    {.kind = "coin", .atLine = makeCoin, .pictures = coinPictures},
+    {.kind = "gravCoin", .atLine = makeCoin, .pictures = coinPictures},
     {"splash", makeLiquidSurface},
     {"gravity", makeGravityField},
     {"blow", makeBlower},
@@ -114,7 +115,7 @@ const PropKind kKinds[] = {
     {"buzzer", makeBuzzer},
     {"cursor", makeCursor},
     {"tweet", makeMessageFeed},
-    {"toiletpaper", makeToiletRoll},
+    {.kind = "toiletpaper", .atLine = makeToiletRoll, .pictures = toiletRollPictures},
     {"shape20FirstBouncy"},
     {"cameraPermission"},
 };

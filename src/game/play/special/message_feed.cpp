@@ -26,8 +26,11 @@ public:
             return;
         }
         const std::string path = "tex/tweets/" + std::to_string(ctx.rng.intIn(1, kCards)) + ".png";
-        auto image = ctx.assets.loadImage(path);
-        const double w = image ? image->width / 2.0 : 300, h = image ? image->height / 2.0 : 136;
+        // A card is drawn at half its plain file's size; its texture comes from the file
+        // the screen needs, and nothing is decoded to learn the size.
+        const auto [plainW, plainH] = ctx.assets.plainSize(path);
+        const double w = plainW > 0 ? plainW / 2.0 : 300, h = plainW > 0 ? plainH / 2.0 : 136;
+        if (plainW <= 0) log("messageFeed: card missing", path);
         auto card = ctx.picture(path, w, h);
         card->name = "tweet";
         card->anchorX = card->anchorY = 0;
@@ -44,12 +47,14 @@ public:
         cards_.push_back(card);
         nodes.push_back(card);
         posted_++;
+        newestWidth_ = w;
         ctx.levelLife.after(ctx.timers, kLifetimeMs, [this, &ctx] { dropOldest(ctx); });
         ctx.levelLife.after(ctx.timers, ctx.rng.intIn(1000, 5000), [this, &ctx] { post(ctx); });
     }
 
     void dump(nlohmann::json& out) const override {
-        out["messageFeed"] = {{"cards", cards_.size()}, {"posted", posted_}, {"stopped", stopped_}};
+        out["messageFeed"] = {
+            {"cards", cards_.size()}, {"posted", posted_}, {"stopped", stopped_}, {"newestWidth", newestWidth_}};
     }
 
 private:
@@ -65,6 +70,7 @@ private:
     Vec2 at_;
     std::deque<scene::NodePtr> cards_;
     int posted_ = 0;
+    double newestWidth_ = 0;
     bool stopped_ = false;
 };
 

@@ -21,6 +21,8 @@ std::unique_ptr<Prop> makeCursor(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeMessageFeed(LevelBuild& build, const ModifierLine& line);
 /// "toiletpaper": the five sheets of the roll (layer D).
 std::unique_ptr<Prop> makeToiletRoll(LevelBuild& build, const ModifierLine& line);
+/// The roll's window mask and paper, read while it is built.
+void toiletRollPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 
 /// What some catalogue levels do beyond their lines, by their id (the bill counts the
 /// strips, the review signs with the player's name); called once the lines are built.
