@@ -137,7 +137,7 @@ render::TexturePtr Assets::texture(const std::string& path, double drawnUnits) {
 }
 
 size_t Assets::sceneTextureMemory(const Node& root) const {
-    std::set<std::string> files;
+    std::set<std::string> files = kept_;
     auto visit = [&](const Node& n, auto& self) -> void {
         if (auto* img = dynamic_cast<const ImageNode*>(&n); img && !img->path.empty())
             files.insert(imagePath(img->path, std::max(img->width(), img->height())));
@@ -165,9 +165,11 @@ void Assets::forget(const std::string& path) {
     textures_.erase(full), textures_.erase(file);
 }
 
+void Assets::keepTexture(const std::string& path, double drawnUnits) { kept_.insert(imagePath(path, drawnUnits)); }
+
 void Assets::clearCache() {
     images_.clear();
-    textures_.clear();
+    std::erase_if(textures_, [&](const auto& entry) { return !kept_.count(entry.first); });
 }
 
 }  // namespace morvel::scene

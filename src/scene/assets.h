@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,16 @@ public:
     render::TexturePtr texture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
     /// Memory the distinct pictures of a scene tree take as textures (pictures, sprite sheets
     /// and meshes with a source file; texts and canvases not counted): what a no-draw run
-    /// would have resident. A picture node counts the file chosen for its drawn size.
+    /// would have resident, with the kept textures. A picture node counts the file chosen for
+    /// its drawn size.
     size_t sceneTextureMemory(const Node& root) const;
+    /// Keeps the texture of this picture (the file `drawnUnits` chooses) when the cache is
+    /// cleared: a sheet that several levels draw from is decoded and uploaded once a run. From
+    /// the first call on, sceneTextureMemory counts it, as it stays resident.
+    void keepTexture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
     /// Forgets the cached picture and texture of one file.
     void forget(const std::string& relativeOrAbsolute);
+    /// Lets go of every decoded picture and of the textures not kept.
     void clearCache();
 
 private:
@@ -76,6 +83,7 @@ private:
     mutable std::map<std::string, std::pair<int, int>> fileSizes_;
     std::map<std::string, std::shared_ptr<const render::Image>> images_;
     std::map<std::string, render::TexturePtr> textures_;
+    std::set<std::string> kept_;
 };
 
 }  // namespace morvel::scene

@@ -212,3 +212,19 @@ TEST_F(Bundle, PrefetchedPicturesAreReadFromMemoryAndSheetsOnlyWhenDrawing) {
         SetUp();  // the files again, for the next pass
     }
 }
+
+TEST_F(Bundle, AKeptTextureOutlivesTheCacheAndIsCountedWhileTheOthersGo) {
+    auto renderer = render::createNullRenderer();
+    Assets assets(dir.string(), 3, renderer.get());
+    assets.keepTexture("tex/b.png", 3);  // its 10-texel file
+    std::weak_ptr<render::Texture> kept = assets.texture("tex/b.png", 3);
+    std::weak_ptr<render::Texture> other = assets.texture("tex/a.png");
+    const size_t bytes = renderer->textureBytes();
+    assets.clearCache();
+    EXPECT_TRUE(other.expired()) << "a level's own texture goes with the cache";
+    ASSERT_FALSE(kept.expired());
+    EXPECT_EQ(assets.texture("tex/b.png", 3), kept.lock()) << "the kept sheet is not uploaded again";
+    EXPECT_EQ(renderer->textureBytes(), bytes - 20u * 20 * 4);
+    // No picture on the stage holds it, yet it stays resident, and is counted so.
+    EXPECT_EQ(assets.sceneTextureMemory(scene::Group()), 10u * 10 * 4);
+}

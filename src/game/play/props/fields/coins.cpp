@@ -87,6 +87,8 @@ std::unique_ptr<Prop> makeCoin(LevelBuild& b, const ModifierLine& line) {
     bool floating = line.kind == "gravCoin";
     auto coin = std::make_unique<Coin>(value, first, floating, b.sounds);
 
+    // Both coin levels draw from the one sheet: it is uploaded once a run.
+    ctx.assets.keepTexture(kCoinSheet, kCoinSheetDrawn);
     auto sheet = ctx.sheet(kCoinSheet, 1000, 1000, 200, 200, 25, kCoinSheetDrawn);
     auto sprite = std::make_shared<scene::SpriteNode>(sheet, first);
     sprite->setWidth(200 * kCoinScale);
