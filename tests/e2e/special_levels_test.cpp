@@ -43,6 +43,18 @@ TEST_F(SpecialLevels, AMessageCardIsAsWideOnEveryScreen) {
     }
 }
 
+TEST_F(SpecialLevels, EveryMessageCardIsDrawnWithItsPictureOnceItFadesIn) {
+    // Drawn, the card posted at the load has its texture by the time it shows (it comes in
+    // transparent, and gets the texture the frame after).
+    auto d = run(startAt(102) + dumpAt(2, "posted") + dumpAt(30, "shown"), "--frames 30", true);
+    ASSERT_FALSE(d.is_null()) << output;
+    for (const char* at : {"posted", "shown"}) {
+        const auto feed = dumped(at)["props"]["messageFeed"];
+        ASSERT_GE(feed["cards"].get<int>(), 1) << at;
+        EXPECT_EQ(feed["texturedCards"], feed["cards"]) << at;
+    }
+}
+
 TEST_F(SpecialLevels, TheVolumeKeysChangeTheGamesVolumeAndTheKnobFollows) {
     struct Case {
         std::string keys;

@@ -65,8 +65,10 @@ public:
     }
 
     void dump(nlohmann::json& out) const override {
-        out["messageFeed"] = {
-            {"cards", cards_.size()}, {"posted", posted_}, {"stopped", stopped_}, {"newestWidth", newestWidth_}};
+        const auto textured = std::count_if(cards_.begin(), cards_.end(), [](const auto& card) { return card->texture != nullptr; });
+        out["messageFeed"] = {{"cards", cards_.size()},   {"posted", posted_},
+                              {"stopped", stopped_},      {"newestWidth", newestWidth_},
+                              {"texturedCards", textured}};
     }
 
 private:
@@ -80,7 +82,7 @@ private:
     }
 
     Vec2 at_;
-    std::deque<scene::NodePtr> cards_;
+    std::deque<scene::ImageNodePtr> cards_;
     std::vector<scene::ImageNodePtr> waitingForTexture_;
     int posted_ = 0;
     double newestWidth_ = 0;
