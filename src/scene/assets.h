@@ -53,6 +53,10 @@ public:
     /// The same for pictures of different drawn sizes; a request whose texture is cached
     /// already is passed over.
     void prefetch(const std::vector<PictureRequest>& requests);
+    /// Whether the file this picture reads is there as a picture (its header is read, once).
+    bool has(const std::string& relativeOrAbsolute, double drawnUnits = 0) const {
+        return fileSize(imagePath(relativeOrAbsolute, drawnUnits)).first > 0;
+    }
     /// Texel size of the plain file, whatever variant this screen reads (0 × 0 when missing),
     /// from its header: what to know of a picture's size without decoding it.
     std::pair<int, int> plainSize(const std::string& relativeOrAbsolute) const { return fileSize(fullPath(relativeOrAbsolute)); }

@@ -31,7 +31,8 @@ std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, 
 }
 
 scene::ImageNodePtr LevelBuild::picture(const std::string& path, double w, double h) {
-    if (!ctx.assets.loadImage(path, std::max(w, h))) log("loadLevel: picture missing", path);
+    // Only a traced picture needs its texels here; the texture decodes what it draws.
+    if (!ctx.assets.has(path, std::max(w, h))) log("loadLevel: picture missing", path);
     return ctx.picture(path, w, h);
 }
 

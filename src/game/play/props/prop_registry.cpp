@@ -28,9 +28,11 @@ std::unique_ptr<Prop> makeBelt(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeFireTruck(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeTurningEye(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makePupils(LevelBuild& build, const ModifierLine& line);
+void eyePictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 std::unique_ptr<Prop> makeBatteryGauge(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeSprayedPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeScrollingBand(LevelBuild& build, const ModifierLine& line);
+void bandPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 std::unique_ptr<Prop> makeBlinkingPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeCameraWindow(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeFlag(LevelBuild& build, const ModifierLine& line);
@@ -69,14 +71,14 @@ const PropKind kKinds[] = {
     {"burn", makeHotPlate},
     {"belt", makeBelt},
     {"firetruck", makeFireTruck},
-    {"eye", makeTurningEye},
-    {"freeEye", makeTurningEye},
-    {"eyes", makePupils},
-    {"eyesConfused", makePupils},
-    {"eyesB", makePupils},
+    {.kind = "eye", .atLine = makeTurningEye, .pictures = eyePictures},
+    {.kind = "freeEye", .atLine = makeTurningEye, .pictures = eyePictures},
+    {.kind = "eyes", .atLine = makePupils, .pictures = eyePictures},
+    {.kind = "eyesConfused", .atLine = makePupils, .pictures = eyePictures},
+    {.kind = "eyesB", .atLine = makePupils, .pictures = eyePictures},
     {"battery", makeBatteryGauge},
     {"spray", makeSprayedPicture},
-    {"band", makeScrollingBand},
+    {.kind = "band", .atLine = makeScrollingBand, .pictures = bandPictures},
     {"blink", makeBlinkingPicture},
     {"cam", makeCameraWindow},
     {"flag", makeFlag},
