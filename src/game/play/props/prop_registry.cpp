@@ -113,7 +113,7 @@ const PropKind kKinds[] = {
     // The special levels, which reach beyond the scene (game/play/special).
     {"ligthSwitch", makeLightSwitch},
     {"autoSwitch", makeRoboChefSwitch},
-    {"volume", makeVolumeKnob},
+    {.kind = "volume", .atLine = makeVolumeKnob, .pictures = volumeKnobPictures},
     {"buzzer", makeBuzzer},
     {"cursor", makeCursor},
     {"tweet", makeMessageFeed},
