@@ -80,6 +80,9 @@ void prefetchLevelPictures(const LevelBuild& b, const std::string& pictureKey) {
         requests.push_back({basePicturePath(std::to_string(rec.id) + suffix), rec.nameLine.size});
         if (dark) requests.push_back({basePicturePath("d_" + std::to_string(rec.id) + suffix), rec.nameLine.size});
     }
+    // The display picture is only drawn: nothing to decode for it without drawing.
+    requests.push_back({basePicturePath(pictureKey + "i"), rec.nameLine.size, true});
+    requests.push_back({basePicturePath(std::to_string(rec.id) + "i"), rec.nameLine.size, true});
     for (const ModifierLine& line : rec.lines)
         if (const PropKind* kind = findPropKind(line.kind); kind && kind->pictures) kind->pictures(b, line, requests);
     b.ctx.assets.prefetch(requests);
