@@ -5,7 +5,11 @@
 #endif
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -26,6 +30,59 @@ std::string variantPath(const std::string& full, const char* suffix) {
     const fs::path p(full);
     return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
 }
+
+#ifndef __EMSCRIPTEN__
+/// Threads that decode a level's pictures side by side. They wait between loads rather than
+/// start anew at each: a fresh thread starts on its parent's core and, on a busy machine,
+/// often runs only once the parent waits for it, which made the decodes one after another.
+class DecodePool {
+public:
+    static DecodePool& shared() {
+        static DecodePool pool(3);
+        return pool;
+    }
+    /// Runs every task, this thread taking its share, and returns when all are done.
+    void runAll(std::vector<std::function<void()>> tasks) {
+        std::unique_lock lock(mutex_);
+        size_t remaining = tasks.size();
+        for (auto& task : tasks)
+            queue_.push_back([&, task = std::move(task)] {
+                task();
+                std::lock_guard done(mutex_);
+                if (--remaining == 0) finished_.notify_all();
+            });
+        wake_.notify_all();
+        while (!queue_.empty()) runOne(lock);
+        finished_.wait(lock, [&] { return remaining == 0; });
+    }
+
+private:
+    explicit DecodePool(int threads) {
+        for (int i = 0; i < threads; ++i)
+            workers_.emplace_back([this](std::stop_token stop) {
+                std::unique_lock lock(mutex_);
+                while (!stop.stop_requested()) {
+                    wake_.wait(lock, stop, [&] { return !queue_.empty(); });
+                    if (!queue_.empty()) runOne(lock);
+                }
+            });
+    }
+    /// Takes the next task and runs it unlocked.
+    void runOne(std::unique_lock<std::mutex>& lock) {
+        auto task = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::condition_variable_any finished_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<std::jthread> workers_;  // last: they stop and join before the rest goes
+};
+#endif
 
 /// A file with this share of the screen pixels a picture covers looks as sharp as a larger
 /// one: the next variant up would cost four times the memory for no visible gain.
@@ -109,10 +166,18 @@ std::shared_ptr<const render::Image> Assets::loadImage(const std::string& path, 
 }
 
 void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) {
+    std::vector<PictureRequest> requests;
+    for (const auto& path : paths) requests.push_back({path, drawnUnits, false});
+    prefetch(requests);
+}
+
+void Assets::prefetch(const std::vector<PictureRequest>& requests) {
     std::vector<std::string> files;
-    for (const auto& path : paths) {
-        std::string file = imagePath(path, drawnUnits);
+    for (const auto& request : requests) {
+        if (request.textureOnly && !renderer_) continue;
+        std::string file = imagePath(request.path, request.drawnUnits);
         if (images_.count(file) || fileSize(file).first <= 0) continue;
+        if (request.textureOnly && textures_.count(file)) continue;
         if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
     }
 #ifdef __EMSCRIPTEN__
@@ -121,12 +186,10 @@ void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) 
     if (files.size() < 2) return;  // one picture decodes as fast on this thread
     std::vector<render::Image> decoded(files.size());
     std::vector<char> ok(files.size(), 0);
-    {
-        std::vector<std::jthread> workers;
-        for (size_t i = 1; i < files.size(); ++i)
-            workers.emplace_back([&, i] { ok[i] = render::decodeImageQuietly(files[i], decoded[i]); });
-        ok[0] = render::decodeImageQuietly(files[0], decoded[0]);
-    }
+    std::vector<std::function<void()>> tasks;
+    for (size_t i = 0; i < files.size(); ++i)
+        tasks.push_back([&, i] { ok[i] = render::decodeImageQuietly(files[i], decoded[i]); });
+    DecodePool::shared().runAll(std::move(tasks));
     for (size_t i = 0; i < files.size(); ++i)
         if (ok[i]) images_[files[i]] = std::make_shared<render::Image>(std::move(decoded[i]));
 #endif
@@ -150,12 +213,12 @@ render::TexturePtr Assets::texture(const std::string& path, double drawnUnits) {
 }
 
 size_t Assets::sceneTextureMemory(const Node& root) const {
-    std::set<std::string> files;
+    std::set<std::string> files = kept_;
     auto visit = [&](const Node& n, auto& self) -> void {
         if (auto* img = dynamic_cast<const ImageNode*>(&n); img && !img->path.empty())
             files.insert(imagePath(img->path, std::max(img->width(), img->height())));
         if (auto* sprite = dynamic_cast<const SpriteNode*>(&n); sprite && sprite->sheet && !sprite->sheet->path.empty())
-            files.insert(imagePath(sprite->sheet->path));
+            files.insert(imagePath(sprite->sheet->path, sprite->sheet->drawnUnits));
         if (auto* mesh = dynamic_cast<const MeshNode*>(&n); mesh && !mesh->path.empty()) files.insert(imagePath(mesh->path));
         if (auto* group = dynamic_cast<const Group*>(&n))
             for (const auto& child : group->children()) self(*child, self);
@@ -178,9 +241,11 @@ void Assets::forget(const std::string& path) {
     textures_.erase(full), textures_.erase(file);
 }
 
+void Assets::keepTexture(const std::string& path, double drawnUnits) { kept_.insert(imagePath(path, drawnUnits)); }
+
 void Assets::clearCache() {
     images_.clear();
-    textures_.clear();
+    std::erase_if(textures_, [&](const auto& entry) { return !kept_.count(entry.first); });
 }
 
 }  // namespace morvel::scene

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,15 @@
 namespace morvel::scene {
 
 class Node;
+
+/// A picture a level is about to read, for Assets::prefetch.
+struct PictureRequest {
+    std::string path;
+    /// The longest side it is drawn at, in content units (0: the device's file).
+    double drawnUnits = 0;
+    /// Only its texture is read (a sprite sheet): without drawing there is nothing to decode.
+    bool textureOnly = false;
+};
 
 /// The application bundle's pictures: picks the variant for the device's scale and texture
 /// limit and caches decoded pictures and their textures. Absolute paths (documents-folder
@@ -40,14 +50,30 @@ public:
     /// several pictures loads in about the time of its largest; missing or broken ones are
     /// left for loadImage to report.
     void prefetch(const std::vector<std::string>& relativeOrAbsolute, double drawnUnits = 0);
+    /// The same for pictures of different drawn sizes; a request whose texture is cached
+    /// already is passed over.
+    void prefetch(const std::vector<PictureRequest>& requests);
+    /// Whether the file this picture reads is there as a picture (its header is read, once).
+    bool has(const std::string& relativeOrAbsolute, double drawnUnits = 0) const {
+        return fileSize(imagePath(relativeOrAbsolute, drawnUnits)).first > 0;
+    }
+    /// Texel size of the plain file, whatever variant this screen reads (0 × 0 when missing),
+    /// from its header: what to know of a picture's size without decoding it.
+    std::pair<int, int> plainSize(const std::string& relativeOrAbsolute) const { return fileSize(fullPath(relativeOrAbsolute)); }
     /// The uploaded picture (cached), null in no-draw mode or when the picture is missing.
     render::TexturePtr texture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
     /// Memory the distinct pictures of a scene tree take as textures (pictures, sprite sheets
     /// and meshes with a source file; texts and canvases not counted): what a no-draw run
-    /// would have resident. A picture node counts the file chosen for its drawn size.
+    /// would have resident, with the kept textures. A picture node counts the file chosen for
+    /// its drawn size.
     size_t sceneTextureMemory(const Node& root) const;
+    /// Keeps the texture of this picture (the file `drawnUnits` chooses) when the cache is
+    /// cleared: a sheet that several levels draw from is decoded and uploaded once a run. From
+    /// the first call on, sceneTextureMemory counts it, as it stays resident.
+    void keepTexture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
     /// Forgets the cached picture and texture of one file.
     void forget(const std::string& relativeOrAbsolute);
+    /// Lets go of every decoded picture and of the textures not kept.
     void clearCache();
 
 private:
@@ -61,6 +87,7 @@ private:
     mutable std::map<std::string, std::pair<int, int>> fileSizes_;
     std::map<std::string, std::shared_ptr<const render::Image>> images_;
     std::map<std::string, render::TexturePtr> textures_;
+    std::set<std::string> kept_;
 };
 
 }  // namespace morvel::scene

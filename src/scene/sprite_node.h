@@ -26,6 +26,9 @@ struct ImageSheet {
     std::vector<FrameRect> frames;
     /// The file the sheet came from (bundle-relative), for the texture memory count.
     std::string path;
+    /// The longest side the whole sheet is drawn at, in content units (0: not said), which
+    /// chose the file.
+    double drawnUnits = 0;
 
     /// `count` frames of frameW × frameH, left to right, then top to bottom.
     static ImageSheet grid(render::TexturePtr texture, int sheetW, int sheetH, int frameW, int frameH, int count);

@@ -57,5 +57,19 @@ TEST_F(PropsPlay, AStripWithGluedEndsWinsAndItsGluedSegmentsNeverMove) {
     EXPECT_NE(output.find("VICTORY"), std::string::npos);
 }
 
+TEST_F(PropsPlay, ACoinLevelStaysWithinThePhonesTextureBudget) {
+    // The coins' sheet is drawn small: every screen takes its plain file, which leaves the coin
+    // levels (positions 124 and 128) within 96 MB of resident pictures on the sharpest screens.
+    constexpr double kBudget = 96.0 * 1024 * 1024;
+    for (const char* device : {"iphone", "ipad-pro", "desktop"})
+        for (int position : {124, 128}) {
+            auto d = run("start " + std::to_string(position) + " seed 1\n10 down 192 300\n11 up\n",
+                         std::string("--frames 60 --device ") + device);
+            ASSERT_FALSE(d.is_null()) << output;
+            ASSERT_FALSE(d["props"]["coins"].empty()) << device << " " << position;
+            EXPECT_LE(d["textureBytes"].get<double>(), kBudget) << device << " at position " << position;
+        }
+}
+
 }  // namespace
 }  // namespace morvel::e2e

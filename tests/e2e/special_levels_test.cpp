@@ -32,6 +32,29 @@ TEST_F(SpecialLevels, TheMessageFeedStopsWithTheVictoryAndLeavesNothingOnTheNext
     EXPECT_EQ(next["tweetsOnStage"], 0);
 }
 
+TEST_F(SpecialLevels, AMessageCardIsAsWideOnEveryScreen) {
+    // A card is 300 units wide whichever file the screen reads (the phones' are twice as large).
+    for (const char* device : {"desktop", "iphone", "ipad-pro", "android-phone"}) {
+        auto d = run(startAt(102) + kDismiss + dumpAt(30, "feed"), std::string("--frames 30 --device ") + device);
+        ASSERT_FALSE(d.is_null()) << output;
+        const auto feed = dumped("feed")["props"]["messageFeed"];
+        ASSERT_GE(feed["posted"].get<int>(), 1) << device;
+        EXPECT_DOUBLE_EQ(feed["newestWidth"].get<double>(), 300) << device;
+    }
+}
+
+TEST_F(SpecialLevels, EveryMessageCardIsDrawnWithItsPictureOnceItFadesIn) {
+    // Drawn, the card posted at the load has its texture by the time it shows (it comes in
+    // transparent, and gets the texture the frame after).
+    auto d = run(startAt(102) + dumpAt(2, "posted") + dumpAt(30, "shown"), "--frames 30", true);
+    ASSERT_FALSE(d.is_null()) << output;
+    for (const char* at : {"posted", "shown"}) {
+        const auto feed = dumped(at)["props"]["messageFeed"];
+        ASSERT_GE(feed["cards"].get<int>(), 1) << at;
+        EXPECT_EQ(feed["texturedCards"], feed["cards"]) << at;
+    }
+}
+
 TEST_F(SpecialLevels, TheVolumeKeysChangeTheGamesVolumeAndTheKnobFollows) {
     struct Case {
         std::string keys;

@@ -167,3 +167,64 @@ TEST_F(Bundle, TextureMemoryCountsTheChosenFileOfEveryDistinctPictureInTheScene)
     root.insert(std::make_shared<scene::ImageNode>(nullptr, 5, 5, "tex/missing.png"));
     EXPECT_EQ(assets.sceneTextureMemory(root), 20u * 20 * 4 + 20u * 20 * 4 + 512u * 512 * 4 * 4 / 3);
 }
+
+TEST_F(Bundle, ASheetDrawnSmallIsCountedAtTheFileItsDrawnSizeChose) {
+    // At scale 3 b's sheet drawn 3 units wide takes its 10-texel file; said nothing, the 40.
+    Assets assets(dir.string(), 3, nullptr);
+    struct Case {
+        double drawnUnits;
+        size_t bytes;
+    };
+    for (const Case& c : {Case{0, 40u * 40 * 4}, Case{3, 10u * 10 * 4}, Case{5, 20u * 20 * 4}}) {
+        SCOPED_TRACE(c.drawnUnits);
+        auto sheet = std::make_shared<scene::ImageSheet>();
+        sheet->path = "tex/b.png";
+        sheet->drawnUnits = c.drawnUnits;
+        scene::Group root;
+        root.insert(std::make_shared<scene::SpriteNode>(sheet));
+        EXPECT_EQ(assets.sceneTextureMemory(root), c.bytes);
+    }
+}
+
+TEST_F(Bundle, PrefetchedPicturesAreReadFromMemoryAndSheetsOnlyWhenDrawing) {
+    // Each request decodes the file its drawn size chooses; a sheet wanted only as a texture
+    // is not decoded without drawing. The files go after the prefetch: what is read later
+    // comes from memory or not at all.
+    auto renderer = render::createNullRenderer();
+    const std::vector<scene::PictureRequest> requests = {
+        {"tex/a.png", 0}, {"tex/b.png", 3}, {"tex/c.png", 0, true}, {"tex/missing.png", 0}};
+    for (render::Renderer* r : {static_cast<render::Renderer*>(nullptr), renderer.get()}) {
+        SCOPED_TRACE(r ? "drawing" : "no drawing");
+        Assets assets(dir.string(), 3, r);
+        assets.prefetch(requests);
+        fs::remove_all(dir);
+        ASSERT_TRUE(assets.loadImage("tex/a.png"));
+        EXPECT_EQ(assets.loadImage("tex/a.png")->width, 20);
+        ASSERT_TRUE(assets.loadImage("tex/b.png", 3));
+        EXPECT_EQ(assets.loadImage("tex/b.png", 3)->width, 10);
+        if (r) {
+            auto sheet = assets.texture("tex/c.png");
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(sheet->width(), 40);
+        } else {
+            EXPECT_FALSE(assets.loadImage("tex/c.png")) << "a sheet is not decoded when nothing is drawn";
+        }
+        SetUp();  // the files again, for the next pass
+    }
+}
+
+TEST_F(Bundle, AKeptTextureOutlivesTheCacheAndIsCountedWhileTheOthersGo) {
+    auto renderer = render::createNullRenderer();
+    Assets assets(dir.string(), 3, renderer.get());
+    assets.keepTexture("tex/b.png", 3);  // its 10-texel file
+    std::weak_ptr<render::Texture> kept = assets.texture("tex/b.png", 3);
+    std::weak_ptr<render::Texture> other = assets.texture("tex/a.png");
+    const size_t bytes = renderer->textureBytes();
+    assets.clearCache();
+    EXPECT_TRUE(other.expired()) << "a level's own texture goes with the cache";
+    ASSERT_FALSE(kept.expired());
+    EXPECT_EQ(assets.texture("tex/b.png", 3), kept.lock()) << "the kept sheet is not uploaded again";
+    EXPECT_EQ(renderer->textureBytes(), bytes - 20u * 20 * 4);
+    // No picture on the stage holds it, yet it stays resident, and is counted so.
+    EXPECT_EQ(assets.sceneTextureMemory(scene::Group()), 10u * 10 * 4);
+}

@@ -79,14 +79,15 @@ std::shared_ptr<scene::ImageNode> GameContext::picture(const std::string& path, 
 }
 
 scene::ImageSheetPtr GameContext::sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH,
-                                        int count) {
-    auto tex = assets.texture(path);
+                                        int count, double drawnUnits) {
+    auto tex = assets.texture(path, drawnUnits);
     double f = tex ? static_cast<double>(tex->width()) / sheetW : 1.0;
     auto grid = scene::ImageSheet::grid(tex, static_cast<int>(std::lround(sheetW * f)),
                                         static_cast<int>(std::lround(sheetH * f)),
                                         static_cast<int>(std::lround(frameW * f)),
                                         static_cast<int>(std::lround(frameH * f)), count);
     grid.path = path;
+    grid.drawnUnits = drawnUnits;
     return std::make_shared<const scene::ImageSheet>(std::move(grid));
 }
 

@@ -170,7 +170,10 @@ struct GameContext {
     std::shared_ptr<scene::ImageNode> picture(const std::string& path, double w, double h);
     /// A sheet of `count` frames of frameW × frameH, left to right, given in the plain
     /// picture's texels (sheetW × sheetH); the "@2x"/"@4x" files have the same layout larger.
-    scene::ImageSheetPtr sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH, int count);
+    /// With `drawnUnits` (the longest side the whole sheet is drawn at) the file is chosen by
+    /// drawn size, as a picture's is.
+    scene::ImageSheetPtr sheet(const std::string& path, int sheetW, int sheetH, int frameW, int frameH, int count,
+                               double drawnUnits = 0);
     /// A text in a bundle font, made at `pointSize` and drawn at half that (scale 0.5), as
     /// every text of the game is; the caller places, tints and rescales it.
     scene::TextNodePtr text(const std::string& content, const std::string& bundleFont, double pointSize,

@@ -68,17 +68,24 @@ void buildMainBody(LevelBuild& b, const std::vector<std::vector<Vec2>>& traced) 
     }
 }
 
-/// A level's own pictures, decoded side by side before the build asks for them one by one:
-/// its object, the layers beside it and, in dark mode, the dark ones that replace them.
-void prefetchLevelPictures(GameContext& ctx, const LevelRecord& rec, const std::string& pictureKey) {
-    std::vector<std::string> paths;
-    const bool dark = ctx.darkMode() && rec.firstLine("DARK");
+/// A level's pictures, decoded side by side before the build asks for them one by one: its
+/// object, the layers beside it and, in dark mode, the dark ones that replace them, and what
+/// the makers of its lines read (a coin's sheet, the toilet roll's mask).
+void prefetchLevelPictures(const LevelBuild& b, const std::string& pictureKey) {
+    const LevelRecord& rec = b.rec;
+    std::vector<scene::PictureRequest> requests;
+    const bool dark = b.ctx.darkMode() && rec.firstLine("DARK");
     for (const char* suffix : {"", "b", "c", "d", "i_b"}) {
-        paths.push_back(basePicturePath(pictureKey + suffix));
-        paths.push_back(basePicturePath(std::to_string(rec.id) + suffix));
-        if (dark) paths.push_back(basePicturePath("d_" + std::to_string(rec.id) + suffix));
+        requests.push_back({basePicturePath(pictureKey + suffix), rec.nameLine.size});
+        requests.push_back({basePicturePath(std::to_string(rec.id) + suffix), rec.nameLine.size});
+        if (dark) requests.push_back({basePicturePath("d_" + std::to_string(rec.id) + suffix), rec.nameLine.size});
     }
-    ctx.assets.prefetch(paths, rec.nameLine.size);
+    // The display picture is only drawn: nothing to decode for it without drawing.
+    requests.push_back({basePicturePath(pictureKey + "i"), rec.nameLine.size, true});
+    requests.push_back({basePicturePath(std::to_string(rec.id) + "i"), rec.nameLine.size, true});
+    for (const ModifierLine& line : rec.lines)
+        if (const PropKind* kind = findPropKind(line.kind); kind && kind->pictures) kind->pictures(b, line, requests);
+    b.ctx.assets.prefetch(requests);
 }
 
 }  // namespace
@@ -154,7 +161,7 @@ void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds, WordsO
     play.cursorLevel = rec.hasLine("cursor");
 
     LevelBuild b(ctx, level, rec, userLevel, sounds, words);
-    if (!userLevel) prefetchLevelPictures(ctx, rec, level.pictureKey);
+    if (!userLevel) prefetchLevelPictures(b, level.pictureKey);
 
     // Main picture.
     std::shared_ptr<const render::Image> mainImage;

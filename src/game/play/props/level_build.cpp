@@ -31,7 +31,11 @@ std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, 
 }
 
 scene::ImageNodePtr LevelBuild::picture(const std::string& path, double w, double h) {
-    if (!ctx.assets.loadImage(path, std::max(w, h))) log("loadLevel: picture missing", path);
+    // Drawing, the texture needs the texels anyway: decoded once here, the tracer reads them
+    // too. Without drawing only a traced picture needs them, and its maker decodes it.
+    const double drawn = std::max(w, h);
+    const bool present = ctx.renderer ? ctx.assets.loadImage(path, drawn) != nullptr : ctx.assets.has(path, drawn);
+    if (!present) log("loadLevel: picture missing", path);
     return ctx.picture(path, w, h);
 }
 

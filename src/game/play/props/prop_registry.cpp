@@ -28,14 +28,17 @@ std::unique_ptr<Prop> makeBelt(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeFireTruck(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeTurningEye(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makePupils(LevelBuild& build, const ModifierLine& line);
+void eyePictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 std::unique_ptr<Prop> makeBatteryGauge(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeSprayedPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeScrollingBand(LevelBuild& build, const ModifierLine& line);
+void bandPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 std::unique_ptr<Prop> makeBlinkingPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeCameraWindow(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeFlag(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeHiddenPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeCoin(LevelBuild& build, const ModifierLine& line);
+void coinPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 std::unique_ptr<Prop> makeLiquidSurface(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeGravityField(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeBlower(LevelBuild& build, const ModifierLine& line);
@@ -68,20 +71,20 @@ const PropKind kKinds[] = {
     {"burn", makeHotPlate},
     {"belt", makeBelt},
     {"firetruck", makeFireTruck},
-    {"eye", makeTurningEye},
-    {"freeEye", makeTurningEye},
-    {"eyes", makePupils},
-    {"eyesConfused", makePupils},
-    {"eyesB", makePupils},
+    {.kind = "eye", .atLine = makeTurningEye, .pictures = eyePictures},
+    {.kind = "freeEye", .atLine = makeTurningEye, .pictures = eyePictures},
+    {.kind = "eyes", .atLine = makePupils, .pictures = eyePictures},
+    {.kind = "eyesConfused", .atLine = makePupils, .pictures = eyePictures},
+    {.kind = "eyesB", .atLine = makePupils, .pictures = eyePictures},
     {"battery", makeBatteryGauge},
     {"spray", makeSprayedPicture},
-    {"band", makeScrollingBand},
+    {.kind = "band", .atLine = makeScrollingBand, .pictures = bandPictures},
     {"blink", makeBlinkingPicture},
     {"cam", makeCameraWindow},
     {"flag", makeFlag},
     {"reveal", makeHiddenPicture},
-    {"coin", makeCoin},
-    {"gravCoin", makeCoin},
+    {.kind = "coin", .atLine = makeCoin, .pictures = coinPictures},
+    {.kind = "gravCoin", .atLine = makeCoin, .pictures = coinPictures},
     {"splash", makeLiquidSurface},
     {"gravity", makeGravityField},
     {"blow", makeBlower},
@@ -110,11 +113,11 @@ const PropKind kKinds[] = {
     // The special levels, which reach beyond the scene (game/play/special).
     {"ligthSwitch", makeLightSwitch},
     {"autoSwitch", makeRoboChefSwitch},
-    {"volume", makeVolumeKnob},
+    {.kind = "volume", .atLine = makeVolumeKnob, .pictures = volumeKnobPictures},
     {"buzzer", makeBuzzer},
     {"cursor", makeCursor},
     {"tweet", makeMessageFeed},
-    {"toiletpaper", makeToiletRoll},
+    {.kind = "toiletpaper", .atLine = makeToiletRoll, .pictures = toiletRollPictures},
     {"shape20FirstBouncy"},
     {"cameraPermission"},
 };

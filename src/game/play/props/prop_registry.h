@@ -10,6 +10,9 @@ namespace morvel::game {
 /// Makes what one modifier line asks for. It may change the build (a tuning line) and
 /// return nothing, or return the prop it put on the stage.
 using PropMaker = std::unique_ptr<Prop> (*)(LevelBuild& build, const ModifierLine& line);
+/// Adds the pictures a line's maker will read to `out`, so that the level scene decodes them
+/// beside the level's own before the build asks for them one by one.
+using PropPictures = void (*)(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 
 /// One row of the registry: a modifier kind and how the level scene builds it.
 struct PropKind {
@@ -25,6 +28,8 @@ struct PropKind {
     /// False while the kind is only partly there (its picture shows, its rule is still to
     /// come): tools list it as waiting.
     bool built = true;
+    /// The pictures its maker reads (null: none beyond the level's own).
+    PropPictures pictures = nullptr;
 };
 
 /// The row of a kind, or null for a kind the game does not build yet.

@@ -1,7 +1,9 @@
 // The message feed of the social-media level: a new message card every one to five seconds
 // at the top, the older ones sliding down under it, each gone 20 s after it came. It stops
 // with the level or its victory.
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "base/log.h"
 #include "game/context/game_context.h"
@@ -26,9 +28,15 @@ public:
             return;
         }
         const std::string path = "tex/tweets/" + std::to_string(ctx.rng.intIn(1, kCards)) + ".png";
-        auto image = ctx.assets.loadImage(path);
-        const double w = image ? image->width / 2.0 : 300, h = image ? image->height / 2.0 : 136;
-        auto card = ctx.picture(path, w, h);
+        // A card is drawn at half its plain file's size; its texture comes from the file
+        // the screen needs, and nothing is decoded to learn the size.
+        const auto [plainW, plainH] = ctx.assets.plainSize(path);
+        const double w = plainW > 0 ? plainW / 2.0 : 300, h = plainW > 0 ? plainH / 2.0 : 136;
+        if (plainW <= 0) log("messageFeed: card missing", path);
+        // The card comes in transparent, so its texture can wait for the next frame: the level
+        // that posts its first card at the load does not decode and upload it there.
+        auto card = std::make_shared<scene::ImageNode>(nullptr, w, h, path);
+        waitingForTexture_.push_back(card);
         card->name = "tweet";
         card->anchorX = card->anchorY = 0;
         card->x = at_.x;
@@ -44,12 +52,23 @@ public:
         cards_.push_back(card);
         nodes.push_back(card);
         posted_++;
+        newestWidth_ = w;
         ctx.levelLife.after(ctx.timers, kLifetimeMs, [this, &ctx] { dropOldest(ctx); });
         ctx.levelLife.after(ctx.timers, ctx.rng.intIn(1000, 5000), [this, &ctx] { post(ctx); });
     }
 
+    void frame(GameContext& ctx, FramePhase phase) override {
+        if (phase != FramePhase::Animations) return;
+        for (const auto& card : waitingForTexture_)
+            card->texture = ctx.assets.texture(card->path, std::max(card->width(), card->height()));
+        waitingForTexture_.clear();
+    }
+
     void dump(nlohmann::json& out) const override {
-        out["messageFeed"] = {{"cards", cards_.size()}, {"posted", posted_}, {"stopped", stopped_}};
+        const auto textured = std::count_if(cards_.begin(), cards_.end(), [](const auto& card) { return card->texture != nullptr; });
+        out["messageFeed"] = {{"cards", cards_.size()},   {"posted", posted_},
+                              {"stopped", stopped_},      {"newestWidth", newestWidth_},
+                              {"texturedCards", textured}};
     }
 
 private:
@@ -63,8 +82,10 @@ private:
     }
 
     Vec2 at_;
-    std::deque<scene::NodePtr> cards_;
+    std::deque<scene::ImageNodePtr> cards_;
+    std::vector<scene::ImageNodePtr> waitingForTexture_;
     int posted_ = 0;
+    double newestWidth_ = 0;
     bool stopped_ = false;
 };
 

@@ -168,6 +168,12 @@ private:
 
 }  // namespace
 
+void toiletRollPictures(const LevelBuild& b, const ModifierLine&, std::vector<scene::PictureRequest>& out) {
+    out.push_back({b.idPicture("mask")});
+    out.push_back({b.idPicture("d")});
+    out.push_back({b.idPicture("d"), 2 * b.rec.nameLine.size, true});
+}
+
 std::unique_ptr<Prop> makeToiletRoll(LevelBuild& b, const ModifierLine&) {
     auto roll = std::make_unique<ToiletRoll>();
     roll->build(b);

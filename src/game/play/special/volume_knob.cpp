@@ -109,6 +109,11 @@ private:
 
 }  // namespace
 
+void volumeKnobPictures(const LevelBuild& b, const ModifierLine&, std::vector<scene::PictureRequest>& out) {
+    out.push_back({b.idPicture("volume")});  // traced
+    out.push_back({b.idPicture("volume"), b.rec.nameLine.size, true});
+}
+
 std::unique_ptr<Prop> makeVolumeKnob(LevelBuild& b, const ModifierLine&) {
     auto node = b.picture(b.idPicture("volume"), b.rec.nameLine.size, b.rec.nameLine.size);
     b.place(node, true);

@@ -11,6 +11,9 @@ namespace morvel::game {
 namespace {
 
 constexpr double kCoinScale = 0.17;  // of the sheet's 200-unit frames
+const char* const kCoinSheet = "tex/coin_sheet.png";
+/// The coins' frames are drawn small: the whole sheet stands for 1000 × kCoinScale units.
+constexpr double kCoinSheetDrawn = 1000 * kCoinScale;
 constexpr double kCoinRadius = 15;
 
 class Coin : public Prop {
@@ -72,6 +75,10 @@ private:
 
 }  // namespace
 
+void coinPictures(const LevelBuild&, const ModifierLine&, std::vector<scene::PictureRequest>& out) {
+    out.push_back({kCoinSheet, kCoinSheetDrawn, true});
+}
+
 std::unique_ptr<Prop> makeCoin(LevelBuild& b, const ModifierLine& line) {
     GameContext& ctx = b.ctx;
     int value = static_cast<int>(line.number(2, 1));
@@ -80,7 +87,9 @@ std::unique_ptr<Prop> makeCoin(LevelBuild& b, const ModifierLine& line) {
     bool floating = line.kind == "gravCoin";
     auto coin = std::make_unique<Coin>(value, first, floating, b.sounds);
 
-    auto sheet = ctx.sheet("tex/coin_sheet.png", 1000, 1000, 200, 200, 25);
+    // Both coin levels draw from the one sheet: it is uploaded once a run.
+    ctx.assets.keepTexture(kCoinSheet, kCoinSheetDrawn);
+    auto sheet = ctx.sheet(kCoinSheet, 1000, 1000, 200, 200, 25, kCoinSheetDrawn);
     auto sprite = std::make_shared<scene::SpriteNode>(sheet, first);
     sprite->setWidth(200 * kCoinScale);
     sprite->setHeight(200 * kCoinScale);

@@ -84,9 +84,13 @@ std::unique_ptr<Prop> makeBlinkingPicture(LevelBuild& b, const ModifierLine& lin
     return overDisplayPicture<BlinkingPicture>(b, line, 0);
 }
 
+void bandPictures(const LevelBuild& b, const ModifierLine&, std::vector<scene::PictureRequest>& out) {
+    out.push_back({b.idPicture("i"), 0, true});
+}
+
 std::unique_ptr<Prop> makeScrollingBand(LevelBuild& b, const ModifierLine&) {
     std::string path = b.idPicture("i");
-    if (!b.ctx.assets.loadImage(path)) log("loadLevel: picture missing", path);
+    if (!b.ctx.assets.has(path)) log("loadLevel: picture missing", path);
     double size = b.rec.nameLine.size;
     auto mesh = std::make_shared<scene::MeshNode>();
     mesh->texture = b.ctx.assets.texture(path);

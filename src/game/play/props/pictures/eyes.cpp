@@ -63,6 +63,12 @@ private:
 
 }  // namespace
 
+void eyePictures(const LevelBuild& b, const ModifierLine& line, std::vector<scene::PictureRequest>& out) {
+    const bool pupils = line.kind != "eye" && line.kind != "freeEye";
+    const std::string key = !pupils ? line.kind : line.kind == "eyesB" ? "eyesB" : "eyes";
+    if (!b.userLevel) out.push_back({b.idPicture(key), b.rec.nameLine.size, true});
+}
+
 std::unique_ptr<Prop> makeTurningEye(LevelBuild& b, const ModifierLine& line) {
     bool free = line.kind == "freeEye";
     auto eye = free ? std::make_unique<TurningEye>(-20, 180) : std::make_unique<TurningEye>(-20, 20);
