@@ -17,7 +17,7 @@ declare -A dev=(
   [libsdl2-mixer]=libsdl2-mixer-dev [freetype]=libfreetype-dev [harfbuzz]=libharfbuzz-dev
   [zlib]=zlib1g-dev [libzip]=libzip-dev
 )
-stamp="emscripten $(dpkg-query -W -f='${Version}' emscripten) script $(sha1sum "$0" | cut -c1-12)"
+stamp="emscripten $(dpkg-query -W -f='${Version}' emscripten) script $(cat "$0" cmake/web_checks/* | sha1sum | cut -c1-12)"
 declare -A version
 for src in "${!dev[@]}"; do
   version[$src]=$(dpkg-query -W -f='${source:Version}' "${dev[$src]}")
@@ -42,12 +42,32 @@ unpack() {  # source package -> folder under $work
   dpkg-source -x "$dsc" "$dir" >/dev/null 2>&1
 }
 
+# A configure of emscripten runs its checks (header, function, flag) one compile at a time,
+# minutes for SDL and libzip; their answers depend only on emscripten, so cmake/web_checks/
+# keeps them, and a build with the same emscripten starts from them. A build without writes
+# its answers into $work/checks (copy them there when emscripten changes).
+checks_dir=$(pwd)/cmake/web_checks
+emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+checksFor() {  # name -> cmake's -C option when the recorded answers fit this emscripten
+  local file="$checks_dir/$1.cmake"
+  [ -f "$file" ] && head -1 "$file" | grep -qF "for emscripten $emscripten_version," && echo "-C$file"
+  return 0
+}
+recordChecks() {  # name, build folder
+  [ -n "$(checksFor "$1")" ] && return 0
+  mkdir -p "$work/checks"
+  local file="$work/checks/$1.cmake"
+  echo "# Configure checks of $1 for emscripten $emscripten_version, recorded by scripts/web_deps.sh" >"$file"
+  grep -E '^(HAVE_|SIZEOF_|COMPILER_SUPPORTS_|CXX_SUPPORTS_|C_SUPPORTS_|LIBC_IS_|STDC_HEADERS|FTS_LIB)[A-Za-z0-9_]*:INTERNAL=' \
+    "$2/CMakeCache.txt" | sed -E 's/^([^:]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/' >>"$file" || true
+}
+
 # The libraries feed no replay (Box2D is built with the game), so they are built for size:
 # -Os compiles faster than -O3 and makes a smaller program.
 build() {  # name, cmake options...
   local name=$1; shift
   local log="$work/logs/$name.log" t0=$SECONDS
-  if ! { emcmake cmake -S "$work/src-$name" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  if ! { emcmake cmake $(checksFor "$name") -S "$work/src-$name" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=MinSizeRel \
            -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
            -DBUILD_SHARED_LIBS=OFF "$@" &&
          cmake --build "$work/build-$name" -j"$jobs" && cmake --install "$work/build-$name"; } >"$log" 2>&1; then
@@ -55,6 +75,7 @@ build() {  # name, cmake options...
     tail -20 "$log" >&2
     return 1
   fi
+  recordChecks "$name" "$work/build-$name"
   echo "web_deps: $name built in $((SECONDS - t0)) s"
 }
 
@@ -114,5 +135,6 @@ build libsdl2-image "${sdl[@]}" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -D
 waitAll $t $m $i
 
 echo "$stamp" >"$prefix/stamp"
+[ -d "$work/checks" ] && cp -r "$work/checks" "$prefix/new-checks" && echo "web_deps: configure answers for this emscripten in $prefix/new-checks (for cmake/web_checks/)"
 rm -rf "$work"
 echo "web_deps: done"
