@@ -15,6 +15,9 @@ add_link_options(-fexceptions)
 foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype harfbuzz)
   set(${lib}_DIR ${MORVEL_WEB_PREFIX}/lib/cmake/${lib} CACHE PATH "" FORCE)
 endforeach()
+# zlib first: FreeType's package file asks for it too.
+set(ZLIB_ROOT ${MORVEL_WEB_PREFIX})
+find_package(ZLIB REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 # SDL2_image decodes PNG and JPEG with its built-in stb, yet its package file still asks for
 # the system's libpng and libjpeg: empty stand-ins answer it.
@@ -44,8 +47,6 @@ add_library(web_stb INTERFACE)
 target_include_directories(web_stb INTERFACE ${MORVEL_WEB_INCLUDE}/stb)
 add_library(PkgConfig::STB ALIAS web_stb)
 # Zip archives: libzip over zlib, both built into the prefix.
-set(ZLIB_ROOT ${MORVEL_WEB_PREFIX})
-find_package(ZLIB REQUIRED)
 set(libzip_DIR ${MORVEL_WEB_PREFIX}/lib/cmake/libzip CACHE PATH "" FORCE)
 find_package(libzip CONFIG REQUIRED)
 add_library(web_libzip INTERFACE)

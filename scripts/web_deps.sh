@@ -93,17 +93,15 @@ waitAll "${pids[@]}"
 sdl2() {
   build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 }
-fonts() {
-  build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &&
+fonts() {  # FreeType reads gzipped fonts through zlib: ours, or it would bring a copy of its own
+  build freetype -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &&
   build harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF \
     -DHB_BUILD_TESTS=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF
 }
 # Only the static library of zlib (its own configure: Debian's source has no Windows files,
-# which its CMake file asks for), which libzip reads archives with; libzip without its
-# command-line tools, tests, examples, manual pages and encryption (packs are not encrypted).
-# CMake cannot read type sizes from a WebAssembly test program, so libzip is told them.
-zip() {
+# which its CMake file asks for), which FreeType and libzip read with.
+zlib() {
   local log="$work/logs/zlib.log" t0=$SECONDS
   if ! { cd "$work/src-zlib" && CFLAGS=-Os emconfigure ./configure --static --prefix="$prefix" &&
          emmake make -j"$jobs" libz.a && emmake make install; } >"$log" 2>&1; then
@@ -112,16 +110,22 @@ zip() {
     return 1
   fi
   echo "web_deps: zlib built in $((SECONDS - t0)) s"
+}
+# libzip without its command-line tools, tests, examples, manual pages and encryption (packs
+# are not encrypted). CMake cannot read type sizes from a WebAssembly test program, so libzip
+# is told them.
+archives() {
   build libzip -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
     -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF \
     -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
     -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4
 }
-# SDL's configure checks one thing at a time; the fonts and the archives build meanwhile.
+# SDL's configure is the longest; zlib, then the fonts and the archives build meanwhile.
 sdl2 & s=$!
+(zlib) || { wait $s; exit 1; }
 fonts & f=$!
-zip & z=$!
+archives & z=$!
 waitAll $s $f $z
 
 sdl=(-DSDL2_DIR="$prefix/lib/cmake/SDL2")
