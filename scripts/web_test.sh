@@ -36,7 +36,7 @@ if ((unit)); then
   build/morvel-solve --bundle-dir build/bundle --replay-dir levels/solutions --threads "${MORVEL_WEB_JOBS:-$(nproc)}" |
     grep -v ' passed, ' | sort >"$out/desktop.txt" || true
   ls -d levels/solutions/* | xargs -P "${MORVEL_WEB_JOBS:-$(nproc)}" -I{} sh -c \
-    'node --stack-size=8000 build-web/game/morvel-solve.js --bundle-dir build/bundle --replay-dir {} --threads 1 \
+    'node --no-experimental-fetch --stack-size=8000 build-web/game/morvel-solve.js --bundle-dir build/bundle --replay-dir {} --threads 1 \
        >"build-web/replays/$(basename {}).node.txt" || true'
   cat "$out"/*.node.txt | grep -v ' passed, ' | sort >"$out/node.txt"
   if ! diff -u "$out/desktop.txt" "$out/node.txt" >"$out/difference.txt"; then

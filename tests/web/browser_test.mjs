@@ -60,9 +60,10 @@ test('progress survives a reload of the page', async (t) => {
   try {
     const { page, dump } = await playReplay(context, fs.readFileSync(first, 'utf8'));
     assert.ok(dump.finishedCount >= 1);
-    // Every save goes on to IndexedDB by itself; once the last copy is done the page loads anew.
+    // Every save goes on to IndexedDB by itself; once the last copy is done the page loads anew
+    // (in the same tab: a second one would find the saved files held by this one).
     await page.waitForFunction(() => window.morvelSaves.done > 0 && !window.morvelSaves.busy);
-    const again = await context.newPage();
+    const again = page;
     await again.goto(suite.address);
     await again.waitForFunction(() => window.morvelTiming?.firstFrame, null, { timeout: 60000 });
     const reloaded = await dumpOf(again);

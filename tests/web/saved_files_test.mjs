@@ -52,15 +52,16 @@ const savesSettled = (page) => page.waitForFunction(() => window.morvelSaves.don
 
 /// Opens the studio from the pause menu on the desktop's screen (384 × 682.67 units): the
 /// card tapped away, the menu's info button, then the studio button on the prize band.
-const intoStudio = ['seed 1 device desktop', '10 down 200 300', '11 up 200 300', '30 down 352 27', '31 up 352 27',
+const intoStudio = ['10 down 200 300', '11 up 200 300', '30 down 352 27', '31 up 352 27',
   '40 down 192 573.57', '41 up 192 573.57', ''].join('\n');
 
 async function openStudio(context) {
   const page = await openGame(context, {
-    args: ['--script', '/studio.txt', '--frames', '70', '--dump-state', '/out.json'],
+    args: ['--device', 'desktop', '--seed', '1', '--script', '/studio.txt', '--frames', '70', '--dump-state', '/out.json'],
     files: { '/studio.txt': intoStudio },
   });
   await page.waitForFunction(() => window.morvelExitCode !== undefined, null, { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.morvelExitCode), 0, (await page.evaluate(() => window.morvelLog)).join('\n'));
   return JSON.parse(await page.evaluate(() => Module.FS.readFile('/out.json', { encoding: 'utf8' })));
 }
 
