@@ -2,7 +2,7 @@
 // server): the program's size gzipped, the first frame's time, the frame function's cost
 // over ten seconds of the title card and play, and the memory in use. Prints them; checks
 // nothing. Needs build-web/site (scripts/web.sh --build-only) and tests/web's node_modules:
-//   NODE_PATH=tests/web/node_modules node bench/web_figures.mjs
+//   node bench/web_figures.mjs
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
