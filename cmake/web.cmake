@@ -15,6 +15,9 @@ add_link_options(-fexceptions)
 foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype harfbuzz)
   set(${lib}_DIR ${MORVEL_WEB_PREFIX}/lib/cmake/${lib} CACHE PATH "" FORCE)
 endforeach()
+# zlib first: FreeType's package file asks for it too.
+set(ZLIB_ROOT ${MORVEL_WEB_PREFIX})
+find_package(ZLIB REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 # SDL2_image decodes PNG and JPEG with its built-in stb, yet its package file still asks for
 # the system's libpng and libjpeg: empty stand-ins answer it.
@@ -30,6 +33,10 @@ foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
     add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
   endif()
 endforeach()
+# SDL2_ttf finds FreeType through CMake's own module, which knows nothing of its zlib.
+if(TARGET Freetype::Freetype)
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+endif()
 if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
@@ -43,6 +50,12 @@ add_library(nlohmann_json::nlohmann_json ALIAS web_nlohmann_json)
 add_library(web_stb INTERFACE)
 target_include_directories(web_stb INTERFACE ${MORVEL_WEB_INCLUDE}/stb)
 add_library(PkgConfig::STB ALIAS web_stb)
+# Zip archives: libzip over zlib, both built into the prefix.
+set(libzip_DIR ${MORVEL_WEB_PREFIX}/lib/cmake/libzip CACHE PATH "" FORCE)
+find_package(libzip CONFIG REQUIRED)
+add_library(web_libzip INTERFACE)
+target_link_libraries(web_libzip INTERFACE libzip::zip ZLIB::ZLIB)
+add_library(PkgConfig::LIBZIP ALIAS web_libzip)
 # WebGL2 is OpenGL ES 3; emscripten brings the headers and links the library itself.
 add_library(web_gles3 INTERFACE)
 add_library(PkgConfig::GLES3 ALIAS web_gles3)

@@ -6,7 +6,7 @@
 #   bash scripts/web.sh                 build, then serve on http://127.0.0.1:8765/
 #   bash scripts/web.sh --port 9000     another port
 #   bash scripts/web.sh --build-only    build build-web/site/ and stop
-#   bash scripts/web.sh --tests         also build the unit tests for Node (build-web/tests)
+#   bash scripts/web.sh --tests         also build the unit tests and the solver for Node
 #
 # MORVEL_WEB_DEPS names the libraries' prefix (default ~/.cache/morvel-web/prefix).
 set -euo pipefail
@@ -24,7 +24,7 @@ while (($#)); do
   esac
   shift
 done
-jobs=${MORVEL_WEB_JOBS:-4}
+jobs=${MORVEL_WEB_JOBS:-$(nproc)}
 
 missing=()
 for p in emscripten dpkg-dev chromium; do
@@ -61,17 +61,16 @@ rm -rf build-web/include/nlohmann build-web/include/stb
 cp -r /usr/include/nlohmann build-web/include/
 cp -r /usr/include/stb build-web/include/
 
-configure() {  # build folder, options...
-  local dir=$1; shift
-  emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DMORVEL_WEB_PREFIX="$deps" \
-    -DMORVEL_WEB_INCLUDE="$root/build-web/include" -DMORVEL_BUNDLE_DIR="$root/build/bundle" \
-    -DMORVEL_BUILD_ASSETS=OFF -DMORVEL_BUILD_BENCH=OFF "$@" >/dev/null
-}
-configure build-web/game -DMORVEL_BUILD_TESTS=OFF
-cmake --build build-web/game -j"$jobs" --target morvel
+# One build tree: the page's program, and with --tests the unit tests and the solver for Node,
+# from the same compiled libraries.
+((tests)) && with_tests=ON || with_tests=OFF
+emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release -DMORVEL_WEB_PREFIX="$deps" \
+  -DMORVEL_WEB_INCLUDE="$root/build-web/include" -DMORVEL_BUNDLE_DIR="$root/build/bundle" \
+  -DMORVEL_BUILD_ASSETS=OFF -DMORVEL_BUILD_BENCH=OFF -DMORVEL_BUILD_TESTS="$with_tests" >/dev/null
 if ((tests)); then
-  configure build-web/tests -DMORVEL_BUILD_TESTS=ON
-  cmake --build build-web/tests -j"$jobs"
+  cmake --build build-web/game -j"$jobs"
+else
+  cmake --build build-web/game -j"$jobs" --target morvel
 fi
 t2=$(date +%s)
 

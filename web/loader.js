@@ -79,7 +79,34 @@
     });
   }
 
+  // The saved files are one tab's at a time: a second tab of the site writing them too would
+  // save what it holds over the first one's progress. The first tab holds the browser's lock
+  // on them while it lives; a tab that cannot take it tells the game, which says so in the
+  // player's language and writes nothing. Without Web Locks, a BroadcastChannel asks whether
+  // a tab holds them.
+  function holdSavedFiles() {
+    const channel = 'BroadcastChannel' in window ? new BroadcastChannel('morvel-saved-files') : null;
+    const answer = () => { if (channel) channel.onmessage = (e) => { if (e.data === 'who') channel.postMessage('mine'); }; };
+    if (navigator.locks) {
+      return new Promise((resolve) => navigator.locks.request('morvel-saved-files', { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        if (lock === null) return undefined;
+        answer();
+        return new Promise(() => {});  // held until the page goes
+      }));
+    }
+    if (!channel) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      const alone = setTimeout(() => { answer(); resolve(true); }, 300);
+      channel.onmessage = (e) => { if (e.data === 'mine') { clearTimeout(alone); resolve(false); } };
+      channel.postMessage('who');
+    });
+  }
+
   async function start() {
+    const mine = await holdSavedFiles();
+    Module.morvelSavedFilesHeldElsewhere = !mine;
+    window.morvelSaves.heldElsewhere = !mine;
     const manifest = await (await fetch('bundle.json')).json();
     const FS = Module.FS;
     FS.mkdir('/data');
@@ -106,7 +133,8 @@
     }
     timing.filesLoaded = performance.now();
     progress('Starting…', 1);
-    Module.morvelSync = syncSaved;
+    // A tab without the lock never copies its files over the holder's.
+    Module.morvelSync = mine ? syncSaved : () => {};
     Module.morvelFirstFrame = () => {
       timing.firstFrame = performance.now();
       loading.style.display = 'none';

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
 #include "app/game_run.h"
@@ -15,6 +16,7 @@
 #include "platform/web/web_page.h"
 #include "render/gles/gles_renderer.h"
 #include "render/null/null_renderer.h"
+#include "studio/studio.h"
 
 using namespace morvel;
 
@@ -70,6 +72,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvel_state_dump() {
     return text.c_str();
 }
 
+/// Packs or unpacks a zip archive through the game's zip service, for the page's scripts and
+/// tests: {"pack": [{"file": …, "name": …}, …], "to": path} or {"unpack": path, "into":
+/// folder}. Answers {"error": text, "files": [written …]} (error empty on success); the
+/// string lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvel_zip(const char* request) {
+    static std::string text;
+    nlohmann::json answer = {{"error", ""}, {"files", nlohmann::json::array()}};
+    const nlohmann::json r = nlohmann::json::parse(request ? request : "", nullptr, false);
+    platform::ZipResult result;
+    if (!theRun) {
+        result.error = "the game has not started";
+    } else if (r.is_object() && r.contains("unpack") && r["unpack"].is_string() && r.value("into", nlohmann::json()).is_string()) {
+        result = theRun->game().context().services.zip->unpack(r["unpack"], r["into"]);
+    } else if (r.is_object() && r.contains("pack") && r["pack"].is_array() && r.value("to", nlohmann::json()).is_string()) {
+        std::vector<platform::ZipEntry> entries;
+        for (const auto& e : r["pack"])
+            if (e.is_object()) entries.push_back({e.value("file", ""), e.value("name", "")});
+        result = theRun->game().context().services.zip->pack(entries, r["to"]);
+    } else {
+        result.error = "not a zip request";
+        log("zip:", result.error, request ? request : "");
+    }
+    answer["error"] = result.error;
+    answer["files"] = result.files;
+    text = answer.dump();
+    return text.c_str();
+}
+
 int main(int argc, char** argv) {
     game::CommandLine cl;
     std::string error;
@@ -111,6 +141,8 @@ int main(int argc, char** argv) {
     opt.services.browser = true;
     opt.services.fixedClock = !cl.scriptPath.empty();
     opt.serverUrl = !cl.serverUrl.empty() ? cl.serverUrl : MORVEL_SERVER_URL;
+    // Another tab of this site holds the saved files: this one says so and writes nothing.
+    opt.dataFolderHeldElsewhere = page.savedFilesHeldElsewhere;
     // Every whole file written goes on to IndexedDB.
     platform::Storage::setAfterWrite(platform::web::syncSavedFiles);
 
@@ -120,6 +152,9 @@ int main(int argc, char** argv) {
     auto* run = new app::GameRun(cl, std::move(script), std::move(window), std::move(renderer), std::move(game),
                                  /*endWithScript=*/!cl.scriptPath.empty());
     theRun = run;
+    // The studio stands on the game, as on the desktop; the pause menu's studio button opens it.
+    auto* studio = new studio::Studio(run->game());
+    if (!run->game().dataFolderTaken()) studio->startUp();
     emscripten_set_main_loop_arg(oneFrame, run, 0, false);
     return 0;
 }

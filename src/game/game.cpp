@@ -42,7 +42,7 @@ bool Game::startUp() {
     // 0. The data folder is this copy's alone: two copies on one folder would each save
     // what they hold over the other's progress. Holding it, no other copy is mid-save, so
     // the temp files left in it are those of saves a kill cut short.
-    dataLock_ = ctx.storage.lockDataFolder();
+    if (!options_.dataFolderHeldElsewhere) dataLock_ = ctx.storage.lockDataFolder();
     if (dataLock_) ctx.storage.clearStaleTempFiles();
     // 1. The random generator: a fixed seed makes a headless run repeatable.
     ctx.rng.seed(options_.seed.value_or(static_cast<uint64_t>(ctx.services.clock->now())));
@@ -115,13 +115,12 @@ bool Game::startUp() {
 
 void Game::sayDataFolderTaken() {
     GameContext& ctx = *ctx_;
-    log("storage: another copy of the game is using the data folder (" + ctx.storage.lockPath() +
+    log("storage: another copy of the game is using the data folder (" +
+        (options_.dataFolderHeldElsewhere ? std::string("held by another page") : ctx.storage.lockPath()) +
         "); this one closes and touches no saved file");
     ctx.backgroundColor = colors::white;
     screens_.show(ctx, alertOverlay_);
-    ctx.alerts.show({"Morvel is already running",
-                     "Another copy of the game is using its saved progress. Close that one, then start again.",
-                     {"OK"},
+    ctx.alerts.show({ctx.texts.takenAlert(1), ctx.texts.takenAlert(2), {ctx.texts.takenAlert(3)},
                      [&ctx](int) { ctx.quitRequested = true; }});
 }
 

@@ -30,6 +30,9 @@ struct GameOptions {
     int startPosition = 0;
     /// The maker's web server; empty: the game asks it nothing.
     std::string serverUrl;
+    /// Another copy holds the saved files (the browser's other tab, told by the page): this
+    /// one shows so, as it does when the data folder's lock is taken, and writes nothing.
+    bool dataFolderHeldElsewhere = false;
 };
 
 /// The whole game: start-up, the per-frame update, the touch and key handlers, drawing and

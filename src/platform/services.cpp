@@ -9,12 +9,11 @@
 #include "platform/desktop/desktop_flashlight.h"
 #include "platform/desktop/desktop_game_service.h"
 #include "platform/desktop/desktop_haptics.h"
+#include "platform/desktop/libzip_zip.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_http.h"
-#include "platform/web/web_zip.h"
 #else
 #include "platform/desktop/desktop_http.h"
-#include "platform/desktop/libzip_zip.h"
 #endif
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_photo_library.h"
@@ -36,13 +35,11 @@
 namespace morvel::platform {
 
 namespace {
-// The browser's build fetches through the page and packs no archives.
+// The browser's build fetches through the page; archives go through libzip everywhere.
 #ifdef __EMSCRIPTEN__
 using DeviceHttp = WebHttp;
-using DeviceZip = WebZip;
 #else
 using DeviceHttp = DesktopHttp;
-using DeviceZip = LibzipZip;
 #endif
 }  // namespace
 
@@ -66,7 +63,7 @@ Services makeNullServices() {
     s.camera = std::make_unique<NullCamera>();
     s.photos = std::make_unique<NullPhotoLibrary>();
     s.http = std::make_unique<NullHttp>();
-    s.zip = std::make_unique<DeviceZip>();
+    s.zip = std::make_unique<LibzipZip>();
     s.notifications = std::make_unique<NullNotifications>(*s.clock);
     s.appIcon = std::make_unique<NullAppIcon>();
     return s;
@@ -106,7 +103,7 @@ Services makeDesktopServices(const DesktopServiceOptions& options) {
     s.camera = std::make_unique<DesktopCamera>(picture ? picture : "");
     s.photos = std::make_unique<DesktopPhotoLibrary>(*s.clock);
     s.http = std::make_unique<DeviceHttp>();
-    s.zip = std::make_unique<DeviceZip>();
+    s.zip = std::make_unique<LibzipZip>();
     s.notifications = std::make_unique<DesktopNotifications>(*s.clock, inData("notifications.json"));
     s.appIcon = std::make_unique<DesktopAppIcon>(options.launcherDir, options.executable, options.windowIcon);
     return s;

@@ -158,40 +158,68 @@ TEST_F(GameFlowTest, ALevelsOwnTextsFollowTheDeviceLanguage) {
 }
 
 TEST_F(GameFlowTest, ASecondCopyOnTheDataFolderShowsWhyAndClosesWithoutSaving) {
-    auto listing = [this] {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(root / "data")) names.push_back(e.path().string());
-        std::sort(names.begin(), names.end());
-        return names;
+    // Another process holds the folder's lock, or the browser's page says another tab holds
+    // the saved files (a tab's own lock would be its alone, so the page has to tell).
+    struct Case {
+        const char* what;
+        const char* folder;
+        bool heldElsewhere;
+        const char* locale;
+        const char* title;
     };
-    const auto before = listing();
-    const auto version = ctx().storage.readJson("firstAppV.json");
-    for (bool byBackKey : {false, true}) {
-        auto second = fixtures::startedGame("desktop", (root / "bundle").string(), (root / "data").string());
-        EXPECT_FALSE(game->dataFolderTaken());
-        ASSERT_TRUE(second->dataFolderTaken());
-        const platform::Alert* alert = second->context().alerts.current();
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->title, "Morvel is already running");
-        second->frame();
-        EXPECT_GT(second->context().alertGroup->numChildren(), 0u) << "the desktop draws the alert";
-        EXPECT_EQ(second->stateDump()["alert"]["title"], "Morvel is already running");
-        // The simulator's win key and touches beside the alert do nothing here.
-        second->onKey("space", true);
-        second->onKey("space", false);
-        second->onTouch(TouchPhase::Began, 10, 10);
-        second->onTouch(TouchPhase::Ended, 10, 10);
-        second->frame();
-        EXPECT_FALSE(second->quitRequested());
-        if (byBackKey)
-            second->onKey("escape", true);
-        else
-            second->context().alerts.answer(1);
-        second->frame();
-        EXPECT_TRUE(second->quitRequested()) << (byBackKey ? "back key" : "OK");
+    const Case cases[] = {
+        {"the first copy's lock", "data", false, "en-US", "Morvel is already open"},
+        {"another tab, told by the page", "data-tab", true, "de-DE", "Morvel ist schon offen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root / c.folder;
+        // The tab's folder has the saved files of an earlier, ended run.
+        if (!fs::exists(folder)) fixtures::startedGame("desktop", (root / "bundle").string(), folder.string());
+        auto listing = [&folder] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::recursive_directory_iterator(folder)) names.push_back(e.path().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const auto before = listing();
+        const auto version = platform::Storage(folder.string()).readJson("firstAppV.json");
+        ASSERT_TRUE(version.has_value());
+        for (bool byBackKey : {false, true}) {
+            GameOptions opt;
+            opt.device = *platform::profileByName("desktop");
+            opt.device.locale = c.locale;
+            opt.bundleDir = (root / "bundle").string();
+            opt.dataRoot = folder.string();
+            opt.seed = 5;
+            opt.dataFolderHeldElsewhere = c.heldElsewhere;
+            auto second = std::make_unique<Game>(opt, nullptr);
+            second->startUp();
+            EXPECT_FALSE(game->dataFolderTaken());
+            ASSERT_TRUE(second->dataFolderTaken());
+            const platform::Alert* alert = second->context().alerts.current();
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->title, c.title);
+            second->frame();
+            EXPECT_GT(second->context().alertGroup->numChildren(), 0u) << "the desktop draws the alert";
+            EXPECT_EQ(second->stateDump()["alert"]["title"], c.title);
+            // The simulator's win key and touches beside the alert do nothing here.
+            second->onKey("space", true);
+            second->onKey("space", false);
+            second->onTouch(TouchPhase::Began, 10, 10);
+            second->onTouch(TouchPhase::Ended, 10, 10);
+            second->frame();
+            EXPECT_FALSE(second->quitRequested());
+            if (byBackKey)
+                second->onKey("escape", true);
+            else
+                second->context().alerts.answer(1);
+            second->frame();
+            EXPECT_TRUE(second->quitRequested()) << (byBackKey ? "back key" : "OK");
+        }
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(platform::Storage(folder.string()).readJson("firstAppV.json"), version);
     }
-    EXPECT_EQ(listing(), before);
-    EXPECT_EQ(ctx().storage.readJson("firstAppV.json"), version);
 }
 
 TEST(RecordTexts, TodayComesInTheFormatTheTextAsksFor) {

@@ -320,7 +320,7 @@ TEST(TextsFiles, EveryLanguageFileHoldsEveryTableWithItsCounts) {
             {"menuTexts", 14},       {"closeAlertText", 4},     {"iCloudText", 6},
             {"buzzerTextData", 7},   {"moreMenuData", 4},       {"roboChefTextData", 16},
             {"userLevelTextData", 11}, {"morvelCarrotData", 4u},
-            {"controlsHint", 2},
+            {"controlsHint", 2},     {"takenAlertText", 3},
         };
         for (const auto& [key, count] : lists) {
             ASSERT_TRUE(f.contains(key) && f[key].is_array()) << key;
@@ -631,9 +631,9 @@ std::string resolveFont(const std::string& bundlePath) {
 /// Every string the player can see in a language.
 std::vector<std::string> everyText(const Texts& t) {
     std::vector<std::string> all;
-    for (const auto* table : {&t.menuTexts, &t.closeAlertText, &t.iCloudText, &t.buzzerTextData, &t.morvelUnderData,
-                              &t.morvelCarrotData, &t.moreMenuData, &t.roboChefTextData, &t.userLevelTextData,
-                              &t.controlsHint})
+    for (const auto* table : {&t.menuTexts, &t.closeAlertText, &t.takenAlertText, &t.iCloudText, &t.buzzerTextData,
+                              &t.morvelUnderData, &t.morvelCarrotData, &t.moreMenuData, &t.roboChefTextData,
+                              &t.userLevelTextData, &t.controlsHint})
         all.insert(all.end(), table->begin(), table->end());
     for (const auto& group : t.studioTexts) all.insert(all.end(), group.begin(), group.end());
     for (const auto& [key, name] : t.shopTranslation) all.push_back(name);

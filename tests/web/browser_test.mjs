@@ -1,138 +1,18 @@
-// The web build played in a real browser: Debian's chromium, driven by playwright-core,
-// drawing WebGL2 through its software renderer. Run by scripts/web_test.sh, which builds
+// The web build played in a real browser. Run by scripts/web_test.sh, which builds
 // build-web/site first:
-//   node --test tests/web/browser_test.mjs
-// MORVEL_WEB_SOLUTIONS names the stored replays (default levels/solutions); MORVEL_WEB_SAMPLE
-// how many of them the sample plays (default 3).
-import { after, before, test } from 'node:test';
+//   node --test tests/web/
+// MORVEL_WEB_SAMPLE says how many stored replays the sample plays (default 3).
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { canvasPixels, dumpOf, nativeReplay, openGame, phone, playReplay, startSuite, storedReplays, suite, waitForDump }
+  from './harness.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const site = path.join(root, 'build-web/site');
-const nativeGame = path.join(root, 'build/morvel');
-const solutionsDir = process.env.MORVEL_WEB_SOLUTIONS || path.join(root, 'levels/solutions');
 const sampleSize = Number(process.env.MORVEL_WEB_SAMPLE || 3);
-// A phone's browser: its size, pixel ratio and touch screen.
-const phone = { viewport: { width: 393, height: 851 }, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
-
-let server, address, browser;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'morvel.wasm')), 'no build-web/site: run scripts/web.sh --build-only');
-  server = spawn('python3', [path.join(root, 'web/serve.py'), '--port', '0', site], { stdio: ['ignore', 'pipe', 'inherit'] });
-  address = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = /serve: (http\S+)/.exec(String(d));
-      if (m) resolve(m[1]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
-  });
-  browser = await chromium.launch({
-    executablePath: process.env.MORVEL_CHROMIUM || '/usr/bin/chromium',
-    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-      '--autoplay-policy=user-gesture-required'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
-
-/// Opens the game in a page of `context`; `args` go to the game, `files` into its file system.
-async function openGame(context, { args = [], files = {} } = {}) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.addInitScript((f) => { window.morvelFiles = f; }, files);
-  await page.goto(`${address}?args=${encodeURIComponent(args.join(' '))}`);
-  await page.waitForFunction(() => window.morvelTiming?.firstFrame || window.morvelExitCode !== undefined,
-    null, { timeout: 60000 });
-  page.morvelErrors = errors;
-  return page;
-}
-
-const dumpOf = (page) => page.evaluate(() => JSON.parse(Module.ccall('morvel_state_dump', 'string', [], [])));
-
-async function waitForDump(page, check, what) {
-  let d;
-  for (let i = 0; i < 300; i++) {
-    d = await dumpOf(page);
-    if (check(d)) return d;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`never: ${what} (${d.gameState}, screens ${d.screens}, alert ${JSON.stringify(d.alert)})`);
-}
-
-/// How much of the canvas is drawn: the share of pixels unlike the corner's, and the colours.
-async function canvasPixels(page) {
-  const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    const colours = new Set();
-    let unlikeCorner = 0;
-    for (let i = 0; i < px.length; i += 4) {
-      colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
-      const d = Math.abs(px[i] - px[0]) + Math.abs(px[i + 1] - px[1]) + Math.abs(px[i + 2] - px[2]);
-      if (d > 60) unlikeCorner++;
-    }
-    return { colours: colours.size, drawn: unlikeCorner / (px.length / 4), width: c.width, height: c.height };
-  }, png);
-}
-
-/// Plays a script in the page to its end; the final dump.
-async function playReplay(context, script) {
-  const page = await openGame(context, {
-    args: ['--script', '/replay.txt', '--dump-state', '/out.json'],
-    files: { '/replay.txt': script },
-  });
-  await page.waitForFunction(() => window.morvelExitCode !== undefined, null, { timeout: 120000 });
-  assert.equal(await page.evaluate(() => window.morvelExitCode), 0, (await page.evaluate(() => window.morvelLog)).join('\n'));
-  const dump = JSON.parse(await page.evaluate(() => Module.FS.readFile('/out.json', { encoding: 'utf8' })));
-  assert.deepEqual(page.morvelErrors, []);
-  return { page, dump };
-}
-
-/// The same script through the desktop build, headless; with `restart`, the dump of a
-/// second start on the saved files it left, instead.
-function nativeReplay(scriptFile, { restart = false } = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvel-web-native-'));
-  const game = (...args) => execFileSync(nativeGame, ['--headless', '--no-draw', '--bundle-dir',
-    path.join(root, 'build/bundle'), '--data-dir', path.join(dir, 'data'), '--dump-state', path.join(dir, 'dump.json'),
-    ...args], { stdio: 'ignore' });
-  try {
-    game('--script', scriptFile);
-    if (restart) game('--frames', '2');
-    return JSON.parse(fs.readFileSync(path.join(dir, 'dump.json'), 'utf8'));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-function storedReplays() {
-  const list = [];
-  if (!fs.existsSync(solutionsDir)) return list;
-  for (const device of fs.readdirSync(solutionsDir).sort())
-    for (const f of fs.readdirSync(path.join(solutionsDir, device)).sort((a, b) => parseInt(a) - parseInt(b)))
-      if (f.endsWith('.txt')) list.push(path.join(solutionsDir, device, f));
-  return list;
-}
+startSuite();
 
 test('the title card is drawn on a phone-sized page, a tap takes it away, the back button is the back key', async () => {
-  const context = await browser.newContext(phone);
+  const context = await suite.browser.newContext(phone);
   try {
     const page = await openGame(context);
     const d = await waitForDump(page, (x) => x.screens.includes('titleCard'), 'the title card is up');
@@ -152,7 +32,7 @@ test('the title card is drawn on a phone-sized page, a tap takes it away, the ba
     await waitForDump(page, (x) => x.frame > gone.frame + 120, 'two seconds of play');
     await page.goBack();
     await waitForDump(page, (x) => x.alert !== null, 'the back button opens the exit alert');
-    assert.equal(new URL(page.url()).origin, new URL(address).origin);
+    assert.equal(new URL(page.url()).origin, new URL(suite.address).origin);
     assert.deepEqual(page.morvelErrors, []);
   } finally {
     await context.close();
@@ -162,7 +42,7 @@ test('the title card is drawn on a phone-sized page, a tap takes it away, the ba
 test('a phone-sized touch page plays a stored replay to its victory, as the desktop build does', async (t) => {
   const [first] = storedReplays();
   if (!first) return t.skip(`no stored replays in ${solutionsDir}`);
-  const context = await browser.newContext(phone);
+  const context = await suite.browser.newContext(phone);
   try {
     const { dump } = await playReplay(context, fs.readFileSync(first, 'utf8'));
     const native = nativeReplay(first);
@@ -176,14 +56,15 @@ test('a phone-sized touch page plays a stored replay to its victory, as the desk
 test('progress survives a reload of the page', async (t) => {
   const [first] = storedReplays();
   if (!first) return t.skip(`no stored replays in ${solutionsDir}`);
-  const context = await browser.newContext(phone);
+  const context = await suite.browser.newContext(phone);
   try {
     const { page, dump } = await playReplay(context, fs.readFileSync(first, 'utf8'));
     assert.ok(dump.finishedCount >= 1);
-    // Every save goes on to IndexedDB by itself; once the last copy is done the page loads anew.
+    // Every save goes on to IndexedDB by itself; once the last copy is done the page loads anew
+    // (in the same tab: a second one would find the saved files held by this one).
     await page.waitForFunction(() => window.morvelSaves.done > 0 && !window.morvelSaves.busy);
-    const again = await context.newPage();
-    await again.goto(address);
+    const again = page;
+    await again.goto(suite.address);
     await again.waitForFunction(() => window.morvelTiming?.firstFrame, null, { timeout: 60000 });
     const reloaded = await dumpOf(again);
     // Where the desktop build goes on from the same saved files: the level after the won one.
@@ -203,7 +84,7 @@ test('a sample of stored replays reaches victory in the browser with the desktop
     (_, i) => all[Math.round(i * (all.length - 1) / Math.max(1, sampleSize - 1))]))];
   for (const file of picks) {
     // A fresh context each: no saved files, as the desktop's run starts with none.
-    const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+    const context = await suite.browser.newContext({ viewport: { width: 540, height: 960 } });
     try {
       const { dump } = await playReplay(context, fs.readFileSync(file, 'utf8'));
       const native = nativeReplay(file);

@@ -93,6 +93,11 @@ bool parsePositions(const std::string& s, int length, std::vector<int>& out) {
 
 template <typename F>
 void parallelFor(int count, int threads, F&& work) {
+    // One thread works in the caller's: the build for Node has no threads.
+    if (threads <= 1) {
+        for (int i = 0; i < count; ++i) work(i);
+        return;
+    }
     std::atomic<int> next{0};
     std::vector<std::thread> pool;
     for (int t = 0; t < std::max(1, threads); ++t)

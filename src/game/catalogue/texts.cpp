@@ -142,6 +142,7 @@ bool applyTables(const json& from, bool isBase, Texts& out) {
     bool clean = true;
     clean = overlayList(from, "menuTexts", out.menuTexts) && clean;
     clean = overlayList(from, "closeAlertText", out.closeAlertText) && clean;
+    clean = overlayList(from, "takenAlertText", out.takenAlertText) && clean;
     clean = overlayList(from, "iCloudText", out.iCloudText) && clean;
     clean = overlayList(from, "buzzerTextData", out.buzzerTextData) && clean;
     clean = overlayList(from, "moreMenuData", out.moreMenuData) && clean;

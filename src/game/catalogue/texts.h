@@ -22,6 +22,9 @@ struct Texts {
     std::vector<std::string> menuTexts;
     /// "Exit", message, "Close game", "Cancel" of the back key alert.
     std::vector<std::string> closeAlertText;
+    /// Title, message and button of the alert a copy of the game shows when another copy
+    /// (another window, another tab of the browser) holds the saved progress.
+    std::vector<std::string> takenAlertText;
     /// Import offer and disable hint; "#" in entry 6 is the device model name.
     std::vector<std::string> iCloudText;
     /// Buzzer level: button labels (1, 2, 7), reset question (3 to 6); " #" in entry 3 is
@@ -94,6 +97,7 @@ struct Texts {
 
     const std::string& menuText(int i) const { return entry(menuTexts, i); }
     const std::string& closeAlert(int i) const { return entry(closeAlertText, i); }
+    const std::string& takenAlert(int i) const { return entry(takenAlertText, i); }
     const std::string& iCloud(int i) const { return entry(iCloudText, i); }
     const std::string& buzzerText(int i) const { return entry(buzzerTextData, i); }
     const std::string& morvelUnder(int i) const { return entry(morvelUnderData, i); }

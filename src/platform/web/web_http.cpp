@@ -14,6 +14,7 @@ namespace morvel::platform {
 struct WebHttp::State {
     HttpLimits limits;
     PendingCalls answers;
+    int unanswered = 0;  // asked of the browser and not yet back
 };
 
 namespace {
@@ -48,6 +49,7 @@ void finished(emscripten_fetch_t* fetch, bool transferred) {
     }
     emscripten_fetch_close(fetch);
     if (!state) return;
+    state->unanswered--;
     std::shared_ptr<Job> answered(std::move(job));
     state->answers.add([job = std::move(answered), response = std::move(response)] {
         if (!response.error.empty()) log("http:", job->url, "failed:", response.error);
@@ -87,9 +89,14 @@ void WebHttp::request(const std::string& url, bool toFile, const std::string& de
     attr.onsuccess = succeeded;
     attr.onerror = failed;
     attr.userData = new Job{state_, url, toFile, destinationPath, std::move(done)};
+    state_->unanswered++;
     emscripten_fetch(&attr, url.c_str());
 }
 
 void WebHttp::poll() { state_->answers.runAll(); }
+
+bool WebHttp::idle() const { return state_->unanswered == 0; }
+
+bool WebHttp::waitIdle(std::chrono::milliseconds) { return idle(); }
 
 }  // namespace morvel::platform

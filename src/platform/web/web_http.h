@@ -21,6 +21,10 @@ public:
     void get(const std::string& url, Done done) override;
     void download(const std::string& url, const std::string& destinationPath, Done done) override;
     void poll() override;
+    bool idle() const override;
+    /// The page's own event loop carries the requests, so the game's thread cannot wait for
+    /// them: says at once whether every one is answered.
+    bool waitIdle(std::chrono::milliseconds timeout) override;
 
     struct State;
 

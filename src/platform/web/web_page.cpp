@@ -16,6 +16,7 @@ PageFacts readPage() {
     char lang[64] = {};
     EM_ASM({ stringToUTF8(navigator.language || 'en-US', $0, $1); }, lang, sizeof lang);
     f.language = lang;
+    f.savedFilesHeldElsewhere = EM_ASM_INT({ return Module.morvelSavedFilesHeldElsewhere ? 1 : 0; }) != 0;
     return f;
 }
 

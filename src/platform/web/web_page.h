@@ -11,6 +11,9 @@ struct PageFacts {
     bool touch = false;       ///< the device has a touch screen
     bool dark = false;        ///< prefers-color-scheme: dark
     std::string language;     ///< navigator.language, e.g. "de-DE"
+    /// Another tab or window of this site holds the saved files (the page asked the
+    /// browser's lock on them and did not get it).
+    bool savedFilesHeldElsewhere = false;
 };
 
 /// Reads the page's facts (only in the browser; elsewhere the defaults).
