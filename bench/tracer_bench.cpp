@@ -98,14 +98,18 @@ void stroke(std::vector<uint8_t>& m, int size, const std::vector<std::pair<doubl
     }
 }
 
-/// Thin 1–3 texel strokes: straight scribbles across the picture and curved ones (arcs and
-/// waves), some crossing each other.
-void thinLines(std::vector<uint8_t>& m, int size) {
-    uint64_t s = 12345;
-    auto next = [&s] {
+/// A fixed stream of numbers in [0, 1), so every run draws the same masks.
+auto uniformFrom(uint64_t seed) {
+    return [s = seed]() mutable {
         s = s * 6364136223846793005ull + 1442695040888963407ull;
         return double(s >> 11) / double(1ull << 53);
     };
+}
+
+/// Thin 1–3 texel strokes: straight scribbles across the picture and curved ones (arcs and
+/// waves), some crossing each other.
+void thinLines(std::vector<uint8_t>& m, int size) {
+    auto next = uniformFrom(12345);
     for (int i = 0; i < 40; ++i) {
         const double width = 1 + 2 * next();
         std::vector<std::pair<double, double>> line;
@@ -127,11 +131,7 @@ void thinLines(std::vector<uint8_t>& m, int size) {
 /// Sixty ellipses of many sizes and slants, overlapping into a few large regions and many
 /// small ones.
 void ellipses(std::vector<uint8_t>& m, int size) {
-    uint64_t s = 777;
-    auto next = [&s] {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return double(s >> 11) / double(1ull << 53);
-    };
+    auto next = uniformFrom(777);
     for (int i = 0; i < 60; ++i) {
         const double cx = (0.1 + 0.8 * next()) * size, cy = (0.1 + 0.8 * next()) * size;
         const double a = (0.02 + 0.1 * next()) * size, b = a * (0.3 + 0.7 * next()), th = next() * 3.14;
