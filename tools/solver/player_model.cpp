@@ -120,7 +120,8 @@ SampleVerdict sampleVerdict(int wins, int n, double precision, const std::vector
     // a noisier estimate flattens the rank correlation on average rather than steepening it.
     // The sample is looked at after every batch, so the verdict takes the wider 99 % interval:
     // a 95 % one, asked up to 47 times, would often stop on a lucky run.
-    auto [low, high] = wilsonInterval(wins, n, kZ99);
+    const auto interval = wilsonInterval(wins, n, kZ99);
+    const double low = interval.first, high = interval.second;
     if (lines && std::all_of(lines->begin(), lines->end(), [&](double l) { return low > l || high < l; }))
         return SampleVerdict::ClearOfLines;
     return SampleVerdict::More;

@@ -36,7 +36,7 @@ struct LevelObjects {
 
 private:
     struct BodyHash {
-        size_t operator()(const physics::BodyId& b) const { return (size_t{b.generation} << 32) ^ b.index; }
+        size_t operator()(const physics::BodyId& b) const { return std::hash<uint64_t>{}((uint64_t{b.generation} << 32) ^ b.index); }
     };
     std::unordered_map<physics::BodyId, Prop*, BodyHash> propOfBody_;
 };
