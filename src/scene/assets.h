@@ -80,14 +80,26 @@ private:
     std::string bundleDir_;
     /// Texel size of a file (0 × 0 when missing), read once from its header.
     std::pair<int, int> fileSize(const std::string& file) const;
+    /// Screen pixels of a picture's longest side drawn at `drawnUnits` (0: not known).
+    double drawnPixels(double drawnUnits) const;
+    /// Whether this file's texture, drawn at `drawnUnits`, carries a mipmap chain.
+    bool mipmapped(const std::string& file, double drawnUnits) const;
+    /// Whether the cached texture of this file serves a picture drawn at `drawnUnits`.
+    bool hasTexture(const std::string& file, double drawnUnits) const;
+    /// An uploaded file and whether it carries a mipmap chain.
+    struct CachedTexture {
+        render::TexturePtr texture;
+        bool mipmapped = false;
+    };
 
     double deviceScale_;
     render::Renderer* renderer_;
     int textureLimit_ = 0;
     mutable std::map<std::string, std::pair<int, int>> fileSizes_;
     std::map<std::string, std::shared_ptr<const render::Image>> images_;
-    std::map<std::string, render::TexturePtr> textures_;
-    std::set<std::string> kept_;
+    std::map<std::string, CachedTexture> textures_;
+    /// Kept files and whether they carry a mipmap chain.
+    std::map<std::string, bool> kept_;
 };
 
 }  // namespace morvel::scene
