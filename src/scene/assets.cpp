@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
