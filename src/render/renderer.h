@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -23,8 +24,19 @@ struct Vertex {
 /// Side from which a texture carries its mipmap chain.
 inline constexpr int kMipmapSide = 512;
 
-/// Whether an uploaded picture of w × h texels gets a mipmap chain (render targets never do).
-inline bool carriesMipmaps(int w, int h) { return w >= kMipmapSide || h >= kMipmapSide; }
+/// Texels a pixel up to which bilinear filtering alone draws a picture without shimmer.
+inline constexpr double kBilinearMinification = 2.0;
+
+/// Whether an uploaded picture of w × h texels gets a mipmap chain (render targets never do):
+/// from kMipmapSide on, unless it is known to be drawn with its longest side at `drawnPixels`
+/// screen pixels (0: not known) or more than 1 / kBilinearMinification of its own. A picture
+/// whose file was chosen by its drawn size is never minified much, and its chain would be a
+/// third more memory that is never sampled.
+inline bool carriesMipmaps(int w, int h, double drawnPixels = 0) {
+    const int side = std::max(w, h);
+    if (side < kMipmapSide) return false;
+    return drawnPixels <= 0 || side > kBilinearMinification * drawnPixels;
+}
 
 /// Memory a w × h texture takes: 4 bytes a texel, a third more with its mipmap chain.
 inline size_t textureMemory(int w, int h, bool mipmapped) {
@@ -32,8 +44,10 @@ inline size_t textureMemory(int w, int h, bool mipmapped) {
     return mipmapped ? base + base / 3 : base;
 }
 
-/// Memory of an uploaded picture of w × h texels.
-inline size_t pictureTextureMemory(int w, int h) { return textureMemory(w, h, carriesMipmaps(w, h)); }
+/// Memory of an uploaded picture of w × h texels drawn at `drawnPixels` (see carriesMipmaps).
+inline size_t pictureTextureMemory(int w, int h, double drawnPixels = 0) {
+    return textureMemory(w, h, carriesMipmaps(w, h, drawnPixels));
+}
 
 /// A picture on the GPU (or its stand-in). Shared; lives as long as its last user.
 class Texture {
@@ -73,8 +87,11 @@ public:
     virtual ~Renderer() = default;
 
     /// Uploads a straight-alpha picture (premultiplied on upload). Never null; an empty
-    /// picture gives a 1 × 1 transparent texture.
-    virtual TexturePtr createTexture(const Image& img) = 0;
+    /// picture gives a 1 × 1 transparent texture. `drawnPixels`, the longest side it is drawn
+    /// at on the screen (0: not known), decides its mipmap chain (carriesMipmaps), also on update.
+    virtual TexturePtr createTexture(const Image& img, double drawnPixels) = 0;
+    /// Uploads a picture whose drawn size is not known (mipmapped from kMipmapSide).
+    TexturePtr createTexture(const Image& img) { return createTexture(img, 0); }
     /// The built-in 1 × 1 opaque white texture for solid shapes.
     virtual TexturePtr whiteTexture() = 0;
     /// A w × h pixel off-screen target, transparent at first.

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -133,7 +132,7 @@ std::string Assets::imagePath(const std::string& path, double drawnUnits) const 
     if (drawnUnits <= 0 || usable.empty()) return usable.empty() ? full : usable.front();
     // A picture drawn smaller than its own size (a level's object, the victory picture) takes
     // the smallest file that still has about a texel for each pixel it covers.
-    const double pixels = drawnUnits * std::max(deviceScale_, 1.0);
+    const double pixels = drawnPixels(drawnUnits);
     usable.push_back(full);
     for (auto it = usable.rbegin(); it != usable.rend(); ++it) {
         const auto [w, h] = fileSize(*it);
@@ -151,9 +150,16 @@ std::pair<int, int> Assets::fileSize(const std::string& file) const {
     return size;
 }
 
+double Assets::drawnPixels(double drawnUnits) const { return drawnUnits > 0 ? drawnUnits * std::max(deviceScale_, 1.0) : 0; }
+
 size_t Assets::textureMemory(const std::string& path, double drawnUnits) const {
     const auto [w, h] = fileSize(imagePath(path, drawnUnits));
-    return w > 0 ? render::pictureTextureMemory(w, h) : 0;
+    return w > 0 ? render::pictureTextureMemory(w, h, drawnPixels(drawnUnits)) : 0;
+}
+
+bool Assets::mipmapped(const std::string& file, double drawnUnits) const {
+    const auto [w, h] = fileSize(file);
+    return render::carriesMipmaps(w, h, drawnPixels(drawnUnits));
 }
 
 std::shared_ptr<const render::Image> Assets::loadImage(const std::string& path, double drawnUnits) {
@@ -177,7 +183,7 @@ void Assets::prefetch(const std::vector<PictureRequest>& requests) {
         if (request.textureOnly && !renderer_) continue;
         std::string file = imagePath(request.path, request.drawnUnits);
         if (images_.count(file) || fileSize(file).first <= 0) continue;
-        if (request.textureOnly && textures_.count(file)) continue;
+        if (request.textureOnly && hasTexture(file, request.drawnUnits)) continue;
         if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
     }
 #ifdef __EMSCRIPTEN__
@@ -198,36 +204,49 @@ void Assets::prefetch(const std::vector<PictureRequest>& requests) {
 render::TexturePtr Assets::texture(const std::string& path, double drawnUnits) {
     if (!renderer_) return nullptr;
     const std::string file = imagePath(path, drawnUnits);
-    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+    // One texture a file: a request drawn smaller than the cached one was made for replaces
+    // it by one with a mipmap chain, which serves both.
+    if (hasTexture(file, drawnUnits)) return textures_[file].texture;
+    const bool mip = mipmapped(file, drawnUnits);
     // Decoded pictures are large: keep one only when someone asked for it as a picture.
     render::TexturePtr tex;
     if (auto it = images_.find(file); it != images_.end()) {
-        tex = renderer_->createTexture(*it->second);
+        tex = renderer_->createTexture(*it->second, mip ? 0 : drawnPixels(drawnUnits));
     } else {
         render::Image img;
         if (!render::loadImage(file, img)) return nullptr;
-        tex = renderer_->createTexture(img);
+        tex = renderer_->createTexture(img, mip ? 0 : drawnPixels(drawnUnits));
     }
-    textures_[file] = tex;
+    textures_[file] = {tex, mip};
     return tex;
 }
 
+bool Assets::hasTexture(const std::string& file, double drawnUnits) const {
+    auto it = textures_.find(file);
+    return it != textures_.end() && (it->second.mipmapped || !mipmapped(file, drawnUnits));
+}
+
 size_t Assets::sceneTextureMemory(const Node& root) const {
-    std::set<std::string> files = kept_;
+    // Each file once, with a mipmap chain when any of its users needs one (as texture() does).
+    std::map<std::string, bool> files = kept_;
+    auto count = [&](const std::string& path, double drawnUnits) {
+        const std::string file = imagePath(path, drawnUnits);
+        files[file] = files[file] || mipmapped(file, drawnUnits);
+    };
     auto visit = [&](const Node& n, auto& self) -> void {
         if (auto* img = dynamic_cast<const ImageNode*>(&n); img && !img->path.empty())
-            files.insert(imagePath(img->path, std::max(img->width(), img->height())));
+            count(img->path, std::max(img->width(), img->height()));
         if (auto* sprite = dynamic_cast<const SpriteNode*>(&n); sprite && sprite->sheet && !sprite->sheet->path.empty())
-            files.insert(imagePath(sprite->sheet->path, sprite->sheet->drawnUnits));
-        if (auto* mesh = dynamic_cast<const MeshNode*>(&n); mesh && !mesh->path.empty()) files.insert(imagePath(mesh->path));
+            count(sprite->sheet->path, sprite->sheet->drawnUnits);
+        if (auto* mesh = dynamic_cast<const MeshNode*>(&n); mesh && !mesh->path.empty()) count(mesh->path, 0);
         if (auto* group = dynamic_cast<const Group*>(&n))
             for (const auto& child : group->children()) self(*child, self);
     };
     visit(root, visit);
     size_t bytes = 0;
-    for (const auto& file : files) {
+    for (const auto& [file, mip] : files) {
         const auto [w, h] = fileSize(file);
-        if (w > 0) bytes += render::pictureTextureMemory(w, h);
+        if (w > 0) bytes += render::textureMemory(w, h, mip);
     }
     return bytes;
 }
@@ -241,7 +260,10 @@ void Assets::forget(const std::string& path) {
     textures_.erase(full), textures_.erase(file);
 }
 
-void Assets::keepTexture(const std::string& path, double drawnUnits) { kept_.insert(imagePath(path, drawnUnits)); }
+void Assets::keepTexture(const std::string& path, double drawnUnits) {
+    const std::string file = imagePath(path, drawnUnits);
+    kept_[file] = kept_[file] || mipmapped(file, drawnUnits);
+}
 
 void Assets::clearCache() {
     images_.clear();

@@ -1,7 +1,6 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +41,7 @@ public:
     /// units), the smallest of those files that is about as sharp as the screen can show.
     std::string imagePath(const std::string& relativeOrAbsolute, double drawnUnits = 0) const;
     /// Memory the picture's texture takes (or would take in no-draw mode), from the chosen
-    /// file's size; 0 when it is missing. Sizes are remembered, so this reads a header once.
+    /// file's size and the drawn size's mipmap rule; 0 when it is missing. Sizes are remembered, so this reads a header once.
     size_t textureMemory(const std::string& relativeOrAbsolute, double drawnUnits = 0) const;
     /// The decoded picture (cached), null with a log line when missing or broken.
     std::shared_ptr<const render::Image> loadImage(const std::string& relativeOrAbsolute, double drawnUnits = 0);
@@ -61,11 +60,13 @@ public:
     /// from its header: what to know of a picture's size without decoding it.
     std::pair<int, int> plainSize(const std::string& relativeOrAbsolute) const { return fileSize(fullPath(relativeOrAbsolute)); }
     /// The uploaded picture (cached), null in no-draw mode or when the picture is missing.
+    /// It carries mipmaps only when `drawnUnits` is not known or needs them; one file has one
+    /// texture, the one with mipmaps once any picture of it needs them.
     render::TexturePtr texture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
     /// Memory the distinct pictures of a scene tree take as textures (pictures, sprite sheets
     /// and meshes with a source file; texts and canvases not counted): what a no-draw run
     /// would have resident, with the kept textures. A picture node counts the file chosen for
-    /// its drawn size.
+    /// its drawn size, without a mipmap chain when that size does not need one (carriesMipmaps).
     size_t sceneTextureMemory(const Node& root) const;
     /// Keeps the texture of this picture (the file `drawnUnits` chooses) when the cache is
     /// cleared: a sheet that several levels draw from is decoded and uploaded once a run. From
@@ -80,14 +81,26 @@ private:
     std::string bundleDir_;
     /// Texel size of a file (0 × 0 when missing), read once from its header.
     std::pair<int, int> fileSize(const std::string& file) const;
+    /// Screen pixels of a picture's longest side drawn at `drawnUnits` (0: not known).
+    double drawnPixels(double drawnUnits) const;
+    /// Whether this file's texture, drawn at `drawnUnits`, carries a mipmap chain.
+    bool mipmapped(const std::string& file, double drawnUnits) const;
+    /// Whether the cached texture of this file serves a picture drawn at `drawnUnits`.
+    bool hasTexture(const std::string& file, double drawnUnits) const;
+    /// An uploaded file and whether it carries a mipmap chain.
+    struct CachedTexture {
+        render::TexturePtr texture;
+        bool mipmapped = false;
+    };
 
     double deviceScale_;
     render::Renderer* renderer_;
     int textureLimit_ = 0;
     mutable std::map<std::string, std::pair<int, int>> fileSizes_;
     std::map<std::string, std::shared_ptr<const render::Image>> images_;
-    std::map<std::string, render::TexturePtr> textures_;
-    std::set<std::string> kept_;
+    std::map<std::string, CachedTexture> textures_;
+    /// Kept files and whether they carry a mipmap chain.
+    std::map<std::string, bool> kept_;
 };
 
 }  // namespace morvel::scene

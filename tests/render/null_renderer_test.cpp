@@ -70,3 +70,28 @@ TEST(NullRenderer, TextureMemoryCountsTheTexturesAliveNow) {
     auto r = createNullRenderer();
     morvel::render::testing::checkLiveTextureBytes(*r);
 }
+
+TEST(TextureMemory, APictureCarriesMipmapsOnlyWhenLargeAndMaybeMinifiedMoreThanTwoToOne) {
+    struct Case {
+        int w, h;
+        double drawnPixels;  // 0: not known
+        bool mipmapped;
+    };
+    const Case cases[] = {
+        {511, 511, 0, false},     // small pictures never
+        {512, 8, 0, true},        // one side from 512 is enough
+        {8, 512, 100, true},      // drawn at less than half its longest side
+        {1536, 1536, 768, false}, // exactly half: bilinear still reads every texel's neighbour
+        {1536, 1536, 767, true},
+        {1536, 1536, 1800, false},  // magnified
+        {2848, 1824, 1424, false},  // the longest side decides, not the shorter
+        {2848, 1824, 1000, true},
+        {1536, 1536, -5, true},  // a meaningless size is as good as none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " drawn at " + std::to_string(c.drawnPixels));
+        EXPECT_EQ(carriesMipmaps(c.w, c.h, c.drawnPixels), c.mipmapped);
+        const size_t base = static_cast<size_t>(c.w) * c.h * 4;
+        EXPECT_EQ(pictureTextureMemory(c.w, c.h, c.drawnPixels), c.mipmapped ? base + base / 3 : base);
+    }
+}

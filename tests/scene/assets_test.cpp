@@ -228,3 +228,36 @@ TEST_F(Bundle, AKeptTextureOutlivesTheCacheAndIsCountedWhileTheOthersGo) {
     // No picture on the stage holds it, yet it stays resident, and is counted so.
     EXPECT_EQ(assets.sceneTextureMemory(scene::Group()), 10u * 10 * 4);
 }
+
+TEST_F(Bundle, APictureDrawnAtHalfItsFileOrLargerIsCountedAndUploadedWithoutMipmaps) {
+    // At scale 3 a unit is 3 pixels: the 600-texel file needs its chain only when drawn at
+    // less than 100 units (300 pixels), or at a size not known.
+    put("tex/big.png", 600);
+    const size_t flat = 600u * 600 * 4, chained = flat + flat / 3;
+    struct Case {
+        std::vector<double> drawnUnits;  // one picture node each, all of the same file
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {{200}, flat}, {{100}, flat}, {{99}, chained}, {{0}, chained}, {{200, 100}, flat},
+        {{200, 50}, chained},  // once, with the chain the smaller one needs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.drawnUnits));
+        Assets counting(dir.string(), 3, nullptr);
+        auto renderer = render::createNullRenderer();
+        Assets uploading(dir.string(), 3, renderer.get());
+        const size_t before = renderer->textureBytes();
+        scene::Group root;
+        std::vector<render::TexturePtr> drawn;
+        for (double units : c.drawnUnits) {
+            root.insert(std::make_shared<scene::ImageNode>(nullptr, units, units, "tex/big.png"));
+            drawn.push_back(uploading.texture("tex/big.png", units));
+        }
+        EXPECT_EQ(counting.sceneTextureMemory(root), c.bytes);
+        EXPECT_EQ(counting.textureMemory("tex/big.png", c.drawnUnits.back()), c.drawnUnits.back() >= 100 ? flat : chained);
+        // What stays uploaded once the pictures let go: the one texture the cache holds.
+        drawn.clear();
+        EXPECT_EQ(renderer->textureBytes() - before, c.bytes);
+    }
+}

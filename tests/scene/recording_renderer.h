@@ -17,9 +17,10 @@ public:
     };
     std::vector<Call> calls;
 
-    render::TexturePtr createTexture(const render::Image& img) override {
+    using render::Renderer::createTexture;
+    render::TexturePtr createTexture(const render::Image& img, double drawnPixels) override {
         ++texturesCreated;
-        return inner_->createTexture(img);
+        return inner_->createTexture(img, drawnPixels);
     }
     render::TexturePtr whiteTexture() override { return inner_->whiteTexture(); }
     render::RenderTargetPtr createRenderTarget(int w, int h) override { return inner_->createRenderTarget(w, h); }

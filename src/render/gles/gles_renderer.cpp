@@ -36,14 +36,13 @@ void main() {
 }
 )";
 
-/// Textures this large are minified a lot on a phone screen: give them mipmaps.
-
 class Core;
 
 class GlesTexture final : public Texture {
 public:
-    /// `picture`: an uploaded picture (mipmapped from kMipmapSide), not a render target's.
-    GlesTexture(std::weak_ptr<Core> core, GLuint id, int w, int h, bool picture);
+    /// `drawnPixels` ≥ 0: an uploaded picture drawn at that size (mipmapped by carriesMipmaps);
+    /// < 0: a render target's texture, never mipmapped.
+    GlesTexture(std::weak_ptr<Core> core, GLuint id, int w, int h, double drawnPixels);
     ~GlesTexture() override;
     void update(const Image& img) override;
     GLuint id() const { return id_; }
@@ -51,6 +50,7 @@ public:
 private:
     std::weak_ptr<Core> core_;
     GLuint id_;
+    double drawnPixels_;
     size_t bytes_ = 0;
 };
 
@@ -72,8 +72,9 @@ private:
     std::shared_ptr<GlesTexture> texture_;
 };
 
-/// Uploads `img` premultiplied into the bound texture.
-void uploadPremultiplied(const Image& img, int& w, int& h) {
+/// Uploads `img` premultiplied into the bound texture, with its mipmap chain when a picture
+/// of its size drawn at `drawnPixels` carries one.
+void uploadPremultiplied(const Image& img, double drawnPixels, int& w, int& h) {
     static const Image kBlank(1, 1);
     const Image& src = img.empty() ? kBlank : img;
     // One pass from the decoded picture into the upload buffer, no copy first.
@@ -82,7 +83,7 @@ void uploadPremultiplied(const Image& img, int& w, int& h) {
     w = src.width, h = src.height;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    const bool mip = carriesMipmaps(w, h);
+    const bool mip = carriesMipmaps(w, h, drawnPixels);
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
 }
@@ -168,7 +169,7 @@ public:
     size_t liveBytes() const { return liveBytes_; }
     void track(size_t added, size_t removed) { liveBytes_ = liveBytes_ + added - removed; }
 
-    std::shared_ptr<GlesTexture> makeTexture(const Image& img) {
+    std::shared_ptr<GlesTexture> makeTexture(const Image& img, double drawnPixels = 0) {
         if (std::max(img.width, img.height) > maxTexture_)
             log("_createTexture", img.width, "x", img.height, "exceeds the device limit", maxTexture_);
         GLuint id = 0;
@@ -176,8 +177,9 @@ public:
         glBindTexture(GL_TEXTURE_2D, id);
         setSampling();
         int w = 1, h = 1;
-        uploadPremultiplied(img, w, h);
-        return std::make_shared<GlesTexture>(weak_from_this(), id, w, h, true);
+        drawnPixels = std::max(drawnPixels, 0.0);
+        uploadPremultiplied(img, drawnPixels, w, h);
+        return std::make_shared<GlesTexture>(weak_from_this(), id, w, h, drawnPixels);
     }
 
     RenderTargetPtr makeTarget(int w, int h) {
@@ -187,7 +189,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, id);
         setSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        auto tex = std::make_shared<GlesTexture>(weak_from_this(), id, w, h, false);
+        auto tex = std::make_shared<GlesTexture>(weak_from_this(), id, w, h, -1);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
@@ -345,8 +347,11 @@ private:
     size_t liveBytes_ = 0;
 };
 
-GlesTexture::GlesTexture(std::weak_ptr<Core> core, GLuint id, int w, int h, bool picture)
-    : core_(std::move(core)), id_(id), bytes_(picture ? pictureTextureMemory(w, h) : textureMemory(w, h, false)) {
+GlesTexture::GlesTexture(std::weak_ptr<Core> core, GLuint id, int w, int h, double drawnPixels)
+    : core_(std::move(core)),
+      id_(id),
+      drawnPixels_(drawnPixels),
+      bytes_(drawnPixels >= 0 ? pictureTextureMemory(w, h, drawnPixels) : textureMemory(w, h, false)) {
     width_ = w, height_ = h;
     if (auto c = core_.lock()) c->track(bytes_, 0);
 }
@@ -363,8 +368,8 @@ void GlesTexture::update(const Image& img) {
     if (!core) return;
     core->flushIfUsing(this);
     glBindTexture(GL_TEXTURE_2D, id_);
-    uploadPremultiplied(img, width_, height_);
-    const size_t now = pictureTextureMemory(width_, height_);
+    uploadPremultiplied(img, std::max(drawnPixels_, 0.0), width_, height_);
+    const size_t now = pictureTextureMemory(width_, height_, std::max(drawnPixels_, 0.0));
     core->track(now, bytes_);
     bytes_ = now;
 }
@@ -373,7 +378,8 @@ class GlesRenderer final : public Renderer {
 public:
     explicit GlesRenderer(std::shared_ptr<Core> core) : core_(std::move(core)) {}
 
-    TexturePtr createTexture(const Image& img) override { return core_->makeTexture(img); }
+    using Renderer::createTexture;
+    TexturePtr createTexture(const Image& img, double drawnPixels) override { return core_->makeTexture(img, drawnPixels); }
     TexturePtr whiteTexture() override { return core_->white(); }
     RenderTargetPtr createRenderTarget(int w, int h) override { return core_->makeTarget(w, h); }
     void beginFrame(int w, int h, Color clear) override { core_->beginFrame(w, h, clear); }

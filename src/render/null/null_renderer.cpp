@@ -1,5 +1,7 @@
 #include "render/null/null_renderer.h"
 
+#include <algorithm>
+
 namespace morvel::render {
 
 namespace {
@@ -10,7 +12,8 @@ using LiveBytes = std::shared_ptr<size_t>;
 
 class NullTexture final : public Texture {
 public:
-    NullTexture(LiveBytes live, int w, int h, bool picture) : live_(std::move(live)), picture_(picture) {
+    /// `drawnPixels` < 0: a render target's texture, never mipmapped.
+    NullTexture(LiveBytes live, int w, int h, double drawnPixels) : live_(std::move(live)), drawnPixels_(drawnPixels) {
         width_ = w, height_ = h;
         *live_ += bytes();
     }
@@ -23,15 +26,17 @@ public:
     }
 
 private:
-    size_t bytes() const { return picture_ ? pictureTextureMemory(width_, height_) : textureMemory(width_, height_, false); }
+    size_t bytes() const {
+        return drawnPixels_ >= 0 ? pictureTextureMemory(width_, height_, drawnPixels_) : textureMemory(width_, height_, false);
+    }
 
     LiveBytes live_;
-    bool picture_;
+    double drawnPixels_;
 };
 
 class NullTarget final : public RenderTarget {
 public:
-    NullTarget(LiveBytes live, int w, int h) : texture_(std::make_shared<NullTexture>(std::move(live), w, h, false)) {
+    NullTarget(LiveBytes live, int w, int h) : texture_(std::make_shared<NullTexture>(std::move(live), w, h, -1)) {
         width_ = w, height_ = h;
     }
     TexturePtr texture() const override { return texture_; }
@@ -42,8 +47,10 @@ private:
 
 class NullRenderer final : public Renderer {
 public:
-    TexturePtr createTexture(const Image& img) override {
-        return std::make_shared<NullTexture>(live_, img.empty() ? 1 : img.width, img.empty() ? 1 : img.height, true);
+    using Renderer::createTexture;
+    TexturePtr createTexture(const Image& img, double drawnPixels) override {
+        return std::make_shared<NullTexture>(live_, img.empty() ? 1 : img.width, img.empty() ? 1 : img.height,
+                                             std::max(drawnPixels, 0.0));
     }
     TexturePtr whiteTexture() override { return white_; }
     RenderTargetPtr createRenderTarget(int w, int h) override { return std::make_shared<NullTarget>(live_, w, h); }
@@ -90,7 +97,7 @@ private:
     }
 
     LiveBytes live_ = std::make_shared<size_t>(0);
-    TexturePtr white_ = std::make_shared<NullTexture>(live_, 1, 1, true);
+    TexturePtr white_ = std::make_shared<NullTexture>(live_, 1, 1, 0.0);
     TexturePtr texture_;
     BlendMode blend_ = BlendMode::Normal;
     bool pending_ = false;

@@ -1,5 +1,7 @@
 #include "game/play/victory/victory_screen.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "base/math.h"
 #include "game/play/title/title_card.h"
@@ -126,8 +128,10 @@ void VictoryScreen::photograph(GameContext& ctx, Strip& strip, const LevelObject
     strip.setPanAndHandVisible(true);
 
     if (photo_) photo_->removeSelf();
-    photo_ = std::make_shared<scene::ImageNode>(ctx.renderer && !shot.empty() ? ctx.renderer->createTexture(shot) : nullptr,
-                                                photoW, photoH, "photograph");
+    // The shot is taken at the screen's own pixels and drawn at that size: it needs no mipmaps.
+    photo_ = std::make_shared<scene::ImageNode>(
+        ctx.renderer && !shot.empty() ? ctx.renderer->createTexture(shot, std::max(shot.width, shot.height)) : nullptr,
+        photoW, photoH, "photograph");
     photo_->name = "photograph";
     const double top = 50 + 0.3 * ctx.device.safeAreaTop;
     photo_->x = W / 2;
