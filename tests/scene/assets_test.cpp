@@ -190,6 +190,9 @@ TEST_F(Bundle, PrefetchedPicturesAreReadFromMemoryAndSheetsOnlyWhenDrawing) {
     // Each request decodes the file its drawn size chooses; a sheet wanted only as a texture
     // is not decoded without drawing. The files go after the prefetch: what is read later
     // comes from memory or not at all.
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's build has no threads to read ahead: each picture decodes when it is drawn";
+#endif
     auto renderer = render::createNullRenderer();
     const std::vector<scene::PictureRequest> requests = {
         {"tex/a.png", 0}, {"tex/b.png", 3}, {"tex/c.png", 0, true}, {"tex/missing.png", 0}};
