@@ -140,14 +140,19 @@ int main(int argc, char** argv) {
 
     game::Game* played = game.get();
     const int startSlot = script.startSlot;
+    const bool startSlotTestRun = script.startSlotTestRun;
     app::GameRun run(cl, std::move(script), std::move(window), std::move(renderer), std::move(game));
     // The studio comes up after the game it stands on; the pause menu's studio button opens it.
     studio::Studio studio(*played);
     if (!played->dataFolderTaken()) studio.startUp();
     // The editor registers itself with the studio in place of its stand-in.
     studio::LevelEditorScreen editor(*played, studio);
-    // A script that starts an own level plays it from the data folder's slot at once.
-    if (startSlot > 0 && !played->dataFolderTaken()) studio.playLevel(startSlot);
+    // A script that starts an own level plays it from the data folder's slot at once, as
+    // from the studio's list or as the editor's test run.
+    if (startSlot > 0 && !played->dataFolderTaken()) {
+        if (startSlotTestRun) studio.testRun(startSlot);
+        else studio.playLevel(startSlot);
+    }
     // 60 frames a second in a window; headless runs go as fast as they can.
     auto frameStart = std::chrono::steady_clock::now();
     while (run.frame()) {

@@ -209,6 +209,54 @@ TEST_F(Editor, AWonTestRunReopensTheEditorPlayedAndTheNextPlacementClearsIt) {
     EXPECT_EQ(readDocument("studioData_1.json")[7], false);
 }
 
+TEST_F(Editor, AStripTornApartOnTheObjectDuringATestRunSaysSoAndReopensTheEditor) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "fg_1.png");
+    // The slab lies from x 150 to 390 with its top at y 503. Thrown down hard half over its
+    // right end, the half that meets the slab stops and the other half goes on; thrown on its
+    // middle, the strip bounces whole.
+    const std::string overTheEnd = "170 fling 385 495 0 60000\n", onTheMiddle = "170 fling 270 495 0 60000\n";
+    struct Case {
+        const char* label;
+        std::string into;  ///< the level on screen by frame 112
+        std::string fling;
+        bool broken;
+    };
+    const Case cases[] = {
+        {"tested, over the end", intoEditor(2) + tap(70, tool("play")), overTheEnd, true},
+        {"tested, on the middle", intoEditor(2) + tap(70, tool("play")), onTheMiddle, false},
+        // Played from the list, the level is the player's to break.
+        {"from the list, over the end", intoStudio() + tap(50, row(2)), overTheEnd, false},
+    };
+    for (const Case& c : cases) {
+        auto d = run(c.into + tap(112, {200, 300}) + dumpAt(165, "before") + c.fling + dumpAt(172, "after") + (c.broken ? "180 alert 1\n" : "") +
+                     "200 end\n");
+        ASSERT_TRUE(d.is_object()) << output;
+        EXPECT_EQ(dumped("before")["levelName"], "Flat-cake") << c.label << output;
+        const auto after = dumped("after");
+        EXPECT_EQ(screenUp(after, "editor"), c.broken) << c.label << output;
+        EXPECT_EQ(output.find("broken strip") != std::string::npos, c.broken) << c.label;
+        if (!c.broken) {
+            // It did meet the object, and stays in one piece.
+            EXPECT_EQ(after["touchedBase"], true) << c.label;
+            EXPECT_TRUE(after["alert"].is_null()) << c.label;
+            EXPECT_EQ(after["levelImageVisible"], true) << c.label;
+            continue;
+        }
+        EXPECT_EQ(after["alert"]["title"], "Broken Morvel") << output;
+        EXPECT_EQ(after["alert"]["message"], "Oh no, your level breaks the morvel!");
+        EXPECT_EQ(after["alert"]["buttons"], (nlohmann::json{"Oh no!"}));
+        EXPECT_EQ(after["levelImageVisible"], false);
+        EXPECT_EQ(after["editor"]["slot"], 1);
+        // A broken run is no win: the played flag stays off, and the alert's button leaves
+        // the editor as it is.
+        EXPECT_EQ(after["editor"]["record"][7], false);
+        EXPECT_TRUE(screenUp(d, "editor")) << output;
+        EXPECT_TRUE(d["alert"].is_null());
+        EXPECT_EQ(readDocument("studioData_1.json")[7], false);
+    }
+}
+
 TEST_F(Editor, ThePauseMenusTitleDuringATestRunReopensTheEditor) {
     writeDocument("studioData_1.json", kFlatLevel);
     const MenuLayout m = layout();
