@@ -1,6 +1,6 @@
 // The studio's level editor through the real game: opening a slot, its tools, the placement,
 // the zoom handle, the test run and its way back, the hand-drawn name and the reference photo.
-#include "menu_run.h"
+#include "editor_run.h"
 
 namespace morvel::e2e {
 namespace {
@@ -8,51 +8,7 @@ namespace {
 /// An own level the strip can win: a flat slab in the middle of its picture, clear of the pan.
 const char* kFlatLevel = R"(["Flat-cake", [[-400,-60,400,-60,400,60,-400,60]], 270, 180, 300, 0.85, 0.9, false, false])";
 
-class Editor : public PauseMenu {
-protected:
-    /// The pause menu opened at frame 30 and its studio button tapped ten frames later.
-    std::string intoStudio() {
-        const MenuLayout m = layout(device);
-        const double bandY = std::max(0.66 * m.H, m.H / 2 + 100);
-        return kDismiss + tap(30, m.info()) + tap(40, {m.W / 2, 0.47 * bandY + 0.53 * m.H});
-    }
-    /// Row i of the studio menu (0: the level of the day), dx right of its centre.
-    Point row(int i, double dx = 0) { return {layout(device).W / 2 + dx, 80.0 + 100 * (i + 1)}; }
-    /// Into the studio and into the editor by frame 60: "New Level" on its row, an own level
-    /// through its options' "Edit level".
-    std::string intoEditor(int rowIndex, bool newLevel = false) {
-        return intoStudio() + (newLevel ? tap(50, row(rowIndex)) : tap(50, row(rowIndex, 130)) + "55 alert 1\n");
-    }
-    /// A place relative to the screen's centre.
-    Point at(double dx, double dy) { return {layout(device).W / 2 + dx, layout(device).H / 2 + dy}; }
-    /// The device profile the runs are made on.
-    std::string device = "desktop";
-    Point tool(const std::string& name) {
-        static const std::map<std::string, std::pair<double, double>> places = {
-            {"position", {-147, -212}}, {"image", {-89, -212}},       {"play", {-31, -212}},
-            {"share", {27, -212}},      {"background", {100, -195}},  {"foreground", {158, -195}},
-            {"posSmaller", {81, 245}},  {"posBigger", {139, 245}},    {"slippery", {-150, 225}},
-            {"behind", {-150, 265}},    {"zoom", {-160, 165}},        {"title", {0, 0}}};
-        auto [dx, dy] = places.at(name);
-        if (name == "title") return {layout(device).W / 2, 0.4 * (layout(device).H / 2 - 185)};
-        return at(dx, dy);
-    }
-    static bool screenUp(const nlohmann::json& dump, const std::string& name) {
-        for (const auto& s : dump["screens"])
-            if (s == name) return true;
-        return false;
-    }
-    /// A finger down at `from`, moved in steps to `to`, lifted there; one step a frame.
-    static std::string drag(int frame, Point from, Point to, int steps = 4) {
-        std::string s = std::to_string(frame) + " down " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n";
-        for (int i = 1; i <= steps; ++i) {
-            const double t = static_cast<double>(i) / steps;
-            s += std::to_string(frame + i) + " move " + std::to_string(from.x + t * (to.x - from.x)) + " " +
-                 std::to_string(from.y + t * (to.y - from.y)) + "\n";
-        }
-        return s + std::to_string(frame + steps + 1) + " up " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n";
-    }
-};
+using Editor = EditorRun;
 
 TEST_F(Editor, ANewLevelOpensTheEditorOnItsSlotAtOnceAndBothWaysBackSaveAndShowTheList) {
     writeDocument("studioData_1.json", R"(["Apple-pie"])");
