@@ -64,17 +64,24 @@ protected:
                 std::clamp(0.55 * divider + 0.45 * l.H, divider + 30, divider + 50)};
     }
     Point undoButton() { return {30, brush(1).y}; }
-    /// Script lines from `frame` (10 frames) that choose a colour, scrolling the strip to its
-    /// far end first when the swatch is off the screen, then a brush.
+    /// Script lines from `frame` that choose a colour, then a brush: 10 frames, or up to 52 when
+    /// the swatch is off the screen and the strip is first dragged to its far end, in pieces
+    /// that stay on the screen. The strip's place carries from one call to the next, so a
+    /// script's choices are made in its order (statement by statement, not in one expression).
     std::string choose(int frame, Colour colour, int brushNumber) {
         const MenuLayout l = layout(device);
-        const double y = l.H / 2 + 225, stripMin = std::min(0.0, l.W - (50 * 30 + 25));
+        const double y = l.H / 2 + 225, stripMin = std::min(0.0, l.W - (50 * 30 + 25)), reach = l.W - 142;
         std::string s;
         double x = 50.0 * (colour + 1) + stripX_;
         if (x < 25 || x > l.W - 25) {
             const double to = x > l.W - 25 ? stripMin : 0;
-            s += drag(frame, {l.W / 2, y}, {l.W / 2 + to - stripX_, y});
-            stripX_ = to;
+            int pass = 0;
+            for (; pass < 6 && stripX_ != to; ++pass) {
+                const double step = std::clamp(to - stripX_, -reach, reach), from = step < 0 ? l.W - 60 : 60;
+                s += drag(frame + 7 * pass, {from, y}, {from + step, y});
+                stripX_ += step;
+            }
+            frame += 7 * pass;
             x = 50.0 * (colour + 1) + stripX_;
         }
         return s + tap(frame + 6, {x, y}) + tap(frame + 8, brush(brushNumber));

@@ -43,9 +43,10 @@ protected:
 TEST_F(StudioFlow, ANewLevelIsPaintedSavedWonInItsTestRunAndListedAgain) {
     // No own levels yet: the rows are the day, the shop and "New Level".
     // The widest smooth pen, black, back and forth: a fat bar across the canvas's middle.
-    const std::string painted = intoStudio() + tap(50, row(2)) + dumpAt(60, "editor") + choose(62, Black, 3) +
-                                stroke(80, {{-100, 0}, {-50, 0}, {0, 0}, {50, 0}, {100, 0}, {50, 0}, {-50, 0}, {-100, 0}}) +
-                                tap(100, {30, 40}) + "160 end\n";
+    std::string painted = intoStudio() + tap(50, row(2)) + dumpAt(60, "editor");
+    painted += choose(62, Black, 3) +
+               stroke(80, {{-100, 0}, {-50, 0}, {0, 0}, {50, 0}, {100, 0}, {50, 0}, {-50, 0}, {-100, 0}}) +
+               tap(100, {30, 40}) + "160 end\n";
     auto d = run(painted, "", true);
     ASSERT_TRUE(d.is_object()) << output;
     ASSERT_EQ(dumped("editor")["editor"]["slot"], 1) << output;
@@ -97,6 +98,63 @@ TEST_F(StudioFlow, ANewLevelIsPaintedSavedWonInItsTestRunAndListedAgain) {
     const auto saved = readDocument("studioData_1.json");
     EXPECT_EQ(saved[7], true);
     EXPECT_EQ(saved[1], slot[1]) << "the test run kept the traced shape";
+}
+
+TEST_F(StudioFlow, UndoTakesStrokesBackAcrossBothLayersNewestFirstAndThenDims) {
+    const Point onObject{-60, -60}, behind{60, 60};
+    struct Case {
+        int undos;
+        bool object, background;  ///< the strokes still in the saved pictures
+    };
+    for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, false}}) {
+        for (const char* name : {"fg_1.png", "bg_1.png"}) fs::remove(documents() / name);
+        writeDocument("studioData_1.json", R"(["Two-layers"])");
+        std::string s = intoEditor(2);
+        s += choose(62, Black, 2) + stroke(80, {{onObject.x - 20, onObject.y}, onObject}) + tap(90, tool("background")) +
+             stroke(95, {{behind.x - 20, behind.y}, behind});
+        for (int i = 0; i < c.undos; ++i) s += tap(110 + 5 * i, undoButton());
+        auto d = run(s + dumpAt(125, "undone") + tap(130, {30, 40}) + "190 end\n", "", true);
+        ASSERT_TRUE(d.is_object()) << output;
+        const auto paint = dumped("undone")["editor"]["paint"];
+        EXPECT_EQ(paint["strokes"], 2 - c.undos) << c.undos;
+        EXPECT_EQ(paint["undoAvailable"], c.undos < 2) << c.undos;
+        ASSERT_TRUE(screenUp(d, "studioMenu")) << output;
+        if (!c.object) {
+            // Nothing left to save: no picture is written.
+            EXPECT_FALSE(documentExists("fg_1.png"));
+            EXPECT_NE(output.find("nix gemalt, nix zu speichern"), std::string::npos);
+            continue;
+        }
+        EXPECT_GT(layerAlpha("fg_1.png", onObject), 200) << c.undos;
+        EXPECT_EQ(layerAlpha("fg_1.png", behind), 0) << c.undos;
+        EXPECT_EQ(layerAlpha("bg_1.png", behind) > 200, c.background) << c.undos;
+        EXPECT_LE(layerAlpha("bg_1.png", onObject), 0) << c.undos;
+    }
+}
+
+TEST_F(StudioFlow, TheSmoothPenEraserClearsPupilsAndStampsLeaveThem) {
+    // The eye colour opens at level 250.
+    writeFrontierAt(300);
+    const Point eye{0, -40};
+    struct Case {
+        const char* label;
+        int eraserBrush;  ///< 0: no erasing
+        bool pupilStays;
+    };
+    for (const Case& c : {Case{"not erased", 0, true}, Case{"the smooth pen", 2, false}, Case{"stamps", 4, true}}) {
+        fs::remove(documents() / "eye_1.png");
+        writeDocument("studioData_1.json", R"(["Eyes"])");
+        // The strip's scrolling carries from one choice to the next: the lines are made in order.
+        std::string s = intoEditor(2);
+        s += choose(62, Black, 3) + stroke(80, {{-40, -40}, {40, -40}});
+        s += choose(90, Eye, 2) + stroke(145, {eye});
+        if (c.eraserBrush) s += choose(150, Eraser, c.eraserBrush) + stroke(205, {{-60, -40}, {-30, -40}, {0, -40}, {30, -40}});
+        auto d = run(s + dumpAt(215, "painted") + tap(220, {30, 40}) + "280 end\n", "", true);
+        ASSERT_TRUE(d.is_object()) << output;
+        if (c.eraserBrush) EXPECT_EQ(dumped("painted")["editor"]["paint"]["color"], "eraser") << c.label;
+        ASSERT_TRUE(documentExists("eye_1.png")) << c.label << output;
+        EXPECT_EQ(layerAlpha("eye_1.png", eye) > 200, c.pupilStays) << c.label;
+    }
 }
 
 }  // namespace
