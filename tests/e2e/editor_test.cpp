@@ -213,6 +213,30 @@ TEST_F(Editor, AStripTornApartOnTheObjectDuringATestRunSaysSoAndReopensTheEditor
     }
 }
 
+TEST_F(Editor, ATestedLevelStandsOnTheStudiosTilesAndAPlayedOneOnThePlainScreen) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "fg_1.png");
+    // Two neighbouring squares of the tiles, 22 units wide, below the pan and the level.
+    const Point cell{55, 639}, next{77, 639};
+    struct Case {
+        const char* label;
+        std::string into;
+        bool tiles;
+    };
+    for (const Case& c : {Case{"tested from the editor", intoEditor(2) + tap(70, tool("play")), true},
+                          Case{"played from the list", intoStudio() + tap(50, row(2)), false}}) {
+        const std::string shotPath = (root / "shot.png").string();
+        auto d = run(c.into + tap(112, {200, 300}) + "150 screenshot " + shotPath + "\n160 end\n", "", true);
+        ASSERT_TRUE(d.is_object()) << output;
+        render::Image shot;
+        ASSERT_TRUE(render::loadImage(shotPath, shot)) << c.label;
+        const double scale = shot.width / layout().W;
+        auto grey = [&](Point p) { return shot.pixel(int(p.x * scale), int(p.y * scale))[1]; };
+        EXPECT_EQ(std::abs(grey(cell) - grey(next)) > 8, c.tiles) << c.label << ": " << int(grey(cell)) << " " << int(grey(next));
+        EXPECT_GT(std::min(grey(cell), grey(next)), 200) << c.label << ": light, under the level";
+    }
+}
+
 TEST_F(Editor, ThePauseMenusTitleDuringATestRunReopensTheEditor) {
     writeDocument("studioData_1.json", kFlatLevel);
     const MenuLayout m = layout();
