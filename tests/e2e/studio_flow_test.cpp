@@ -157,5 +157,16 @@ TEST_F(StudioFlow, TheSmoothPenEraserClearsPupilsAndStampsLeaveThem) {
     }
 }
 
+TEST_F(StudioFlow, AnOwnLevelsPicturesAreFoundInADataFolderGivenRelatively) {
+    writeDocument("studioData_1.json", R"(["Flat-cake", [[-400,-60,400,-60,400,60,-400,60]], 270, 180, 300, 0.85, 0.9, false, false])");
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "fg_1.png");
+    shellPrefix = "cd '" + root.string() + "' && ";
+    dataFolder = "data";
+    auto d = run("start slot 1\n30 end\n", "", true);
+    ASSERT_TRUE(d.is_object()) << output;
+    EXPECT_EQ(d["levelName"], "Flat-cake");
+    EXPECT_EQ(output.find("fg_1.png failed"), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace morvel::e2e
