@@ -2,7 +2,8 @@
 """Morvel Studio through the real game, for the README: a level painted in the editor (a
 smiling sun with eyes and rosy cheeks under a blue sky), saved with the back button, its test
 run in the play scene (the solver's touches) and the editor back after the won run.
-    tools/contact_sheet/studio_screenshots.py [BUILD_DIR] [OUT_DIR]"""
+    tools/contact_sheet/studio_screenshots.py [BUILD_DIR] [OUT_DIR]
+KEEP=1 keeps the runs' data folder and the solver's script (a failed run keeps them always)."""
 import json
 import math
 import os
