@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <filesystem>
 #include <limits>
 
 #include "base/whole_number.h"
@@ -100,6 +101,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             if (!value(out.screenshotPath)) return false;
         } else if (a == "--data-dir") {
             if (!value(out.dataDir)) return false;
+            // Pictures are found by their full path (a relative one would be read under the
+            // bundle), so the folder is made absolute once, here.
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(out.dataDir, ec);
+            if (!ec) out.dataDir = absolute.lexically_normal().string();
         } else if (a == "--cloud-dir") {
             if (!value(out.cloudDir)) return false;
         } else if (a == "--server") {

@@ -105,7 +105,10 @@ int main(int argc, char** argv) {
     opt.dataRoot = cl.dataDir;
     opt.dark = cl.dark;
     opt.seed = cl.seed ? cl.seed : script.seed;
-    opt.startPosition = script.startPosition;
+    // A slot's script stands at the first play position before its level, as the solver
+    // that found it did: what the level on screen left in the world shapes the physics after
+    // it, and the player's progress must not change how a stored replay of an own level plays.
+    opt.startPosition = script.startSlot > 0 ? 1 : script.startPosition;
     opt.simulator = cl.simulator;
     // Headless runs play through SDL's dummy driver, so the real sound files are loaded and
     // timed; only a window rumbles controllers and opens the browser.
@@ -140,14 +143,25 @@ int main(int argc, char** argv) {
 
     game::Game* played = game.get();
     const int startSlot = script.startSlot;
+    const bool startSlotTestRun = script.startSlotTestRun;
     app::GameRun run(cl, std::move(script), std::move(window), std::move(renderer), std::move(game));
     // The studio comes up after the game it stands on; the pause menu's studio button opens it.
     studio::Studio studio(*played);
     if (!played->dataFolderTaken()) studio.startUp();
     // The editor registers itself with the studio in place of its stand-in.
     studio::LevelEditorScreen editor(*played, studio);
-    // A script that starts an own level plays it from the data folder's slot at once.
-    if (startSlot > 0 && !played->dataFolderTaken()) studio.playLevel(startSlot);
+    // A script that starts an own level plays it from the data folder's slot at once, as
+    // from the studio's list or as the editor's test run.
+    if (startSlot > 0 && !played->dataFolderTaken()) {
+        if (startSlotTestRun) {
+            // The strip comes anew as the list's closing (and the editor's opening) hands one
+            // out, so the run plays as the list's would.
+            played->newMorvel();
+            studio.testRun(startSlot);
+        } else {
+            studio.playLevel(startSlot);
+        }
+    }
     // 60 frames a second in a window; headless runs go as fast as they can.
     auto frameStart = std::chrono::steady_clock::now();
     while (run.frame()) {

@@ -47,6 +47,7 @@ Studio::~Studio() {
     ctx_.openStudioMenu = nullptr;
     ctx_.colorUnlockLine = nullptr;
     ctx_.afterTestRunWin = nullptr;
+    ctx_.afterTestRunBroken = nullptr;
 }
 
 void Studio::startUp() {
@@ -64,6 +65,7 @@ void Studio::startUp() {
         log("studio: the test run is won");
         editor_->buildEditor(ctx_, ctx_.play.atEditorLevel, true);
     };
+    ctx_.afterTestRunBroken = [this] { editor_->buildEditor(ctx_, ctx_.play.atEditorLevel, false); };
     ctx_.colorUnlockLine = [this](int position) -> std::string {
         const EditorColor* c = colorUnlockedAt(position);
         return c ? ctx_.texts.userLevelText(c->special ? 8 : 2) : "";

@@ -1,6 +1,6 @@
 // The studio's level editor through the real game: opening a slot, its tools, the placement,
 // the zoom handle, the test run and its way back, the hand-drawn name and the reference photo.
-#include "menu_run.h"
+#include "editor_run.h"
 
 namespace morvel::e2e {
 namespace {
@@ -8,51 +8,7 @@ namespace {
 /// An own level the strip can win: a flat slab in the middle of its picture, clear of the pan.
 const char* kFlatLevel = R"(["Flat-cake", [[-400,-60,400,-60,400,60,-400,60]], 270, 180, 300, 0.85, 0.9, false, false])";
 
-class Editor : public PauseMenu {
-protected:
-    /// The pause menu opened at frame 30 and its studio button tapped ten frames later.
-    std::string intoStudio() {
-        const MenuLayout m = layout(device);
-        const double bandY = std::max(0.66 * m.H, m.H / 2 + 100);
-        return kDismiss + tap(30, m.info()) + tap(40, {m.W / 2, 0.47 * bandY + 0.53 * m.H});
-    }
-    /// Row i of the studio menu (0: the level of the day), dx right of its centre.
-    Point row(int i, double dx = 0) { return {layout(device).W / 2 + dx, 80.0 + 100 * (i + 1)}; }
-    /// Into the studio and into the editor by frame 60: "New Level" on its row, an own level
-    /// through its options' "Edit level".
-    std::string intoEditor(int rowIndex, bool newLevel = false) {
-        return intoStudio() + (newLevel ? tap(50, row(rowIndex)) : tap(50, row(rowIndex, 130)) + "55 alert 1\n");
-    }
-    /// A place relative to the screen's centre.
-    Point at(double dx, double dy) { return {layout(device).W / 2 + dx, layout(device).H / 2 + dy}; }
-    /// The device profile the runs are made on.
-    std::string device = "desktop";
-    Point tool(const std::string& name) {
-        static const std::map<std::string, std::pair<double, double>> places = {
-            {"position", {-147, -212}}, {"image", {-89, -212}},       {"play", {-31, -212}},
-            {"share", {27, -212}},      {"background", {100, -195}},  {"foreground", {158, -195}},
-            {"posSmaller", {81, 245}},  {"posBigger", {139, 245}},    {"slippery", {-150, 225}},
-            {"behind", {-150, 265}},    {"zoom", {-160, 165}},        {"title", {0, 0}}};
-        auto [dx, dy] = places.at(name);
-        if (name == "title") return {layout(device).W / 2, 0.4 * (layout(device).H / 2 - 185)};
-        return at(dx, dy);
-    }
-    static bool screenUp(const nlohmann::json& dump, const std::string& name) {
-        for (const auto& s : dump["screens"])
-            if (s == name) return true;
-        return false;
-    }
-    /// A finger down at `from`, moved in steps to `to`, lifted there; one step a frame.
-    static std::string drag(int frame, Point from, Point to, int steps = 4) {
-        std::string s = std::to_string(frame) + " down " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n";
-        for (int i = 1; i <= steps; ++i) {
-            const double t = static_cast<double>(i) / steps;
-            s += std::to_string(frame + i) + " move " + std::to_string(from.x + t * (to.x - from.x)) + " " +
-                 std::to_string(from.y + t * (to.y - from.y)) + "\n";
-        }
-        return s + std::to_string(frame + steps + 1) + " up " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n";
-    }
-};
+using Editor = EditorRun;
 
 TEST_F(Editor, ANewLevelOpensTheEditorOnItsSlotAtOnceAndBothWaysBackSaveAndShowTheList) {
     writeDocument("studioData_1.json", R"(["Apple-pie"])");
@@ -207,6 +163,78 @@ TEST_F(Editor, AWonTestRunReopensTheEditorPlayedAndTheNextPlacementClearsIt) {
     EXPECT_EQ(won["editor"]["record"][7], true);
     EXPECT_FALSE(screenUp(won, "victory"));
     EXPECT_EQ(readDocument("studioData_1.json")[7], false);
+}
+
+TEST_F(Editor, AStripTornApartOnTheObjectDuringATestRunSaysSoAndReopensTheEditor) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "fg_1.png");
+    // The slab lies from x 150 to 390 with its top at y 503. Thrown down hard half over its
+    // right end, the half that meets the slab stops and the other half goes on; thrown on its
+    // middle, the strip bounces whole.
+    const std::string overTheEnd = "170 fling 385 495 0 60000\n", onTheMiddle = "170 fling 270 495 0 60000\n";
+    struct Case {
+        const char* label;
+        std::string into;  ///< the level on screen by frame 112
+        std::string fling;
+        bool broken;
+    };
+    const Case cases[] = {
+        {"tested, over the end", intoEditor(2) + tap(70, tool("play")), overTheEnd, true},
+        {"tested, on the middle", intoEditor(2) + tap(70, tool("play")), onTheMiddle, false},
+        // Played from the list, the level is the player's to break.
+        {"from the list, over the end", intoStudio() + tap(50, row(2)), overTheEnd, false},
+    };
+    for (const Case& c : cases) {
+        auto d = run(c.into + tap(112, {200, 300}) + dumpAt(165, "before") + c.fling + dumpAt(172, "after") + (c.broken ? "180 alert 1\n" : "") +
+                     "200 end\n");
+        ASSERT_TRUE(d.is_object()) << output;
+        EXPECT_EQ(dumped("before")["levelName"], "Flat-cake") << c.label << output;
+        const auto after = dumped("after");
+        EXPECT_EQ(screenUp(after, "editor"), c.broken) << c.label << output;
+        EXPECT_EQ(output.find("broken strip") != std::string::npos, c.broken) << c.label;
+        if (!c.broken) {
+            // It did meet the object, and stays in one piece.
+            EXPECT_EQ(after["touchedBase"], true) << c.label;
+            EXPECT_TRUE(after["alert"].is_null()) << c.label;
+            EXPECT_EQ(after["levelImageVisible"], true) << c.label;
+            continue;
+        }
+        EXPECT_EQ(after["alert"]["title"], "Broken Morvel") << output;
+        EXPECT_EQ(after["alert"]["message"], "Oh no, your level breaks the morvel!");
+        EXPECT_EQ(after["alert"]["buttons"], (nlohmann::json{"Oh no!"}));
+        EXPECT_EQ(after["levelImageVisible"], false);
+        EXPECT_EQ(after["editor"]["slot"], 1);
+        // A broken run is no win: the played flag stays off, and the alert's button leaves
+        // the editor as it is.
+        EXPECT_EQ(after["editor"]["record"][7], false);
+        EXPECT_TRUE(screenUp(d, "editor")) << output;
+        EXPECT_TRUE(d["alert"].is_null());
+        EXPECT_EQ(readDocument("studioData_1.json")[7], false);
+    }
+}
+
+TEST_F(Editor, ATestedLevelStandsOnTheStudiosTilesAndAPlayedOneOnThePlainScreen) {
+    writeDocument("studioData_1.json", kFlatLevel);
+    fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", documents() / "fg_1.png");
+    // Two neighbouring squares of the tiles, 22 units wide, below the pan and the level.
+    const Point cell{55, 639}, next{77, 639};
+    struct Case {
+        const char* label;
+        std::string into;
+        bool tiles;
+    };
+    for (const Case& c : {Case{"tested from the editor", intoEditor(2) + tap(70, tool("play")), true},
+                          Case{"played from the list", intoStudio() + tap(50, row(2)), false}}) {
+        const std::string shotPath = (root / "shot.png").string();
+        auto d = run(c.into + tap(112, {200, 300}) + "150 screenshot " + shotPath + "\n160 end\n", "", true);
+        ASSERT_TRUE(d.is_object()) << output;
+        render::Image shot;
+        ASSERT_TRUE(render::loadImage(shotPath, shot)) << c.label;
+        const double scale = shot.width / layout().W;
+        auto grey = [&](Point p) { return shot.pixel(int(p.x * scale), int(p.y * scale))[1]; };
+        EXPECT_EQ(std::abs(grey(cell) - grey(next)) > 8, c.tiles) << c.label << ": " << int(grey(cell)) << " " << int(grey(next));
+        EXPECT_GT(std::min(grey(cell), grey(next)), 200) << c.label << ": light, under the level";
+    }
 }
 
 TEST_F(Editor, ThePauseMenusTitleDuringATestRunReopensTheEditor) {

@@ -59,6 +59,53 @@ TEST_F(SlotSolver, FindsAWinWhoseScriptTheGameReplaysToTheVictory) {
     EXPECT_NE(solve("--replay '" + script.string() + "'"), 0) << output;
 }
 
+TEST_F(SlotSolver, TheStoredWinReplaysWhateverLevelThePlayersProgressStandsAt) {
+    // A painted sun: a round object whose every touch leaves the strip rolling a different way.
+    writeDocument("studioData_2.json",
+                  R"(["Sun", [[-6,-335,60,-331,116,-316,215,-259,259,-214,295,-160,330,-63,336,-6,331,60,316,116,259,215,)"
+                  R"(215,259,161,295,64,330,6,336,-59,331,-115,316,-214,259,-259,215,-295,161,-330,64,-336,6,-331,-59,)"
+                  R"(-316,-115,-259,-214,-214,-259,-160,-295,-63,-330]], 300, 0, 300, 0.85, 0.9, false, false])");
+    const fs::path solutions = root / "solutions";
+    ASSERT_EQ(solve("--slot 2 --data-dir '" + data() + "' --solutions '" + solutions.string() + "' --max-trials 600"), 0)
+        << output;
+    const fs::path script = solutions / "desktop" / "slot_2.txt";
+    // The same data folder, the player's progress at play position 300 (a level with other
+    // props and another stage than the first): the game stands where the solver stood.
+    std::vector<int> decoy(1000, 11);
+    decoy[427] = (355 + 13) * 5;  // the level at position 300
+    writeDocument("qBinNew.json", nlohmann::json(decoy).dump());
+    writeDocument("firstAppV.json", "\"2.22\"");
+    const fs::path dump = root / "replayed.json";
+    ASSERT_EQ(shell(std::string("'") + MORVEL_BINARY + "' --headless --no-draw --bundle-dir '" + MORVEL_BUNDLE_DIR +
+                    "' --data-dir '" + data() + "' --script '" + script.string() + "' --dump-state '" + dump.string() + "'"),
+              0)
+        << output;
+    std::ifstream dumped(dump);
+    auto state = nlohmann::json::parse(dumped, nullptr, false);
+    ASSERT_FALSE(state.is_discarded()) << output;
+    EXPECT_EQ(state["lastLevelAbs"], 300) << "the progress was read";
+    EXPECT_EQ(state["gameState"], "victory") << output;
+
+    // Started as the editor's test run instead, the same touches win it: the editor opens
+    // on the slot again, which is now marked as played.
+    std::ifstream in(script);
+    std::string line, testRun;
+    while (std::getline(in, line)) {
+        if (line.rfind("start slot 2", 0) == 0) line.replace(0, std::string("start slot 2").size(), "start slot 2 test");
+        // Its closing "end" gives the run the time to take the editor back up.
+        if (line.size() < 4 || line.compare(line.size() - 4, 4, " end") != 0) testRun += line + "\n";
+    }
+    const fs::path testScript = root / "test_run.txt";
+    std::ofstream(testScript) << testRun << "400 end\n";
+    ASSERT_EQ(shell(std::string("'") + MORVEL_BINARY + "' --headless --no-draw --bundle-dir '" + MORVEL_BUNDLE_DIR +
+                    "' --data-dir '" + data() + "' --script '" + testScript.string() + "' --dump-state '" + dump.string() +
+                    "'"),
+              0)
+        << output;
+    EXPECT_NE(output.find("studio: the test run is won"), std::string::npos) << output;
+    EXPECT_EQ(readDocument("studioData_2.json")[7], true);
+}
+
 TEST_F(SlotSolver, ASlotItCannotReadIsNamedAndNothingIsSolved) {
     writeDocument("studioData_2.json", "[\"Pie\", [[0,0,\"x\",0,1,1]]]");
     struct Case {

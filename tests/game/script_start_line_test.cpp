@@ -14,6 +14,7 @@ struct StartLine {
     int position, slot;   ///< when it parses
     uint64_t seed;        ///< 0: none given
     const char* refusal;  ///< part of the error when it does not
+    bool testRun = false; ///< the slot is played as the editor's test run
 };
 
 class StartLines : public ::testing::TestWithParam<StartLine> {};
@@ -30,6 +31,7 @@ TEST_P(StartLines, NameWhereTheRunBegins) {
     EXPECT_EQ(s.startPosition, c.position);
     EXPECT_EQ(s.startSlot, c.slot);
     EXPECT_EQ(s.seed.value_or(0), c.seed);
+    EXPECT_EQ(s.startSlotTestRun, c.testRun);
     EXPECT_EQ(s.events.size(), 2u);
 }
 
@@ -38,6 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartLine{"start 7 seed 3 device desktop", true, 7, 0, 3, ""},
                       StartLine{"start slot 4 seed 1 device desktop", true, 0, 4, 1, ""},
                       StartLine{"start slot 101", true, 0, 101, 0, ""},
+                      StartLine{"start slot 4 test seed 1 device desktop", true, 0, 4, 1, "", true},
+                      StartLine{"start slot 4 test", true, 0, 4, 0, "", true},
+                      StartLine{"start slot 4 seed 1 test", false, 0, 0, 0, "expected \"seed <n>\""},
                       StartLine{"start slot 0", false, 0, 0, 0, "slot from 1 to 101"},
                       StartLine{"start slot 102", false, 0, 0, 0, "slot from 1 to 101"},
                       StartLine{"start slot", false, 0, 0, 0, "slot from 1 to 101"},

@@ -74,6 +74,10 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
                 if (w.size() < 3 || !wholeNumber(w[2], out.startSlot) || out.startSlot < 1 || out.startSlot > kLastSlot)
                     return fail("\"start slot\" needs a slot from 1 to " + std::to_string(kLastSlot));
                 options = 3;
+                if (w.size() >= 4 && w[3] == "test") {
+                    out.startSlotTestRun = true;
+                    options = 4;
+                }
             } else if (w.size() < 2 || !wholeNumber(w[1], out.startPosition) || out.startPosition < 1) {
                 return fail("\"start\" needs a play position ≥ 1 or \"slot <n>\"");
             }

@@ -33,6 +33,9 @@ struct Script {
     /// "start slot <n> [seed <n>] [device <name>]": a fresh game that plays the player's own
     /// level in slot n (1 … 101) of the data folder instead (0: none).
     int startSlot = 0;
+    /// "start slot <n> test …": the slot is played as the editor's test run (its win or a
+    /// broken strip reopens the editor on it) instead of as from the studio's list.
+    bool startSlotTestRun = false;
     std::optional<uint64_t> seed;
     /// The device profile the script was made on (empty: the one the run was given).
     std::string device;

@@ -154,6 +154,10 @@ struct GameContext {
     /// A test run of the editor's level was won: no photograph, no progress; the studio
     /// reopens its editor on the level, marked as played. The studio sets it.
     std::function<void()> afterTestRunWin;
+    /// The strip broke on the editor's level under test (the "Broken Morvel" alert is up,
+    /// the level's pictures gone): the studio reopens its editor on the level. The studio
+    /// sets it.
+    std::function<void()> afterTestRunBroken;
     /// The line under the victory's photo button when a catalogue win at this play position
     /// opens one of the studio's colours, else ""; the studio sets it.
     std::function<std::string(int position)> colorUnlockLine;

@@ -178,6 +178,17 @@ void loadLevel(GameContext& ctx, LevelObjects& level, GameSounds* sounds, WordsO
     }
     level.levelImage->name = "levelImage";
     b.place(level.levelImage, false);
+    // Tested from the editor, the level stands on the studio's tiles, over the screen's
+    // background colour and under the stage.
+    if (userLevel && play.editorIsActive) {
+        auto tiles = ctx.picture("tex/userlevel_bg.png", ctx.W(), ctx.H());
+        tiles->x = ctx.W() / 2;
+        tiles->y = ctx.H() / 2;
+        tiles->blend = render::BlendMode::Multiply;
+        tiles->name = "userLevelBackground";
+        ctx.root->insertBelow(tiles, ctx.gameGroup);
+        level.userLevelBackground = tiles;
+    }
     if (!userLevel && play.cameraPermissionLevel) level.levelImage->visible = false;
 
     double scale = 1, offsetX = 0, offsetY = 0;

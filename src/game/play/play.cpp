@@ -1,6 +1,7 @@
 #include "game/play/play.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/log.h"
 #include "base/math.h"
@@ -96,6 +97,7 @@ void Play::frame(GameContext& ctx, FramePhase phase) {
         case FramePhase::SmokeAndFireTruck: strip_.updateSmoke(ctx); break;
         case FramePhase::Bands: strip_.updateBands(ctx); break;
         case FramePhase::Variants: strip_.variantEffects(ctx); break;
+        case FramePhase::BrokenStrip: brokenStripRule(ctx); break;
         default: break;
     }
     for (auto& prop : level_.props) prop->frame(ctx, phase);
@@ -131,6 +133,30 @@ void Play::victoryRule(GameContext& ctx) {
             log("WARNING: no second vFrame");
         }
         play.stillFrames = 0;
+    }
+}
+
+void Play::brokenStripRule(GameContext& ctx) {
+    const PlayState& play = ctx.play;
+    if (!play.editorIsActive || play.editorIsOpen || !play.touchedBase || !ctx.afterTestRunBroken) return;
+    const GameState state = play.gameState();
+    if (state != GameState::Playing && !(state == GameState::Holding && !strip_.handMoving())) return;
+    constexpr double kTornApart = 30;  // stage units between neighbouring segments' centres
+    for (int i = 1; i < Strip::kSegments; ++i) {
+        const Vec2 d = ctx.world.position(strip_.segment(i + 1)) - ctx.world.position(strip_.segment(i));
+        const double gap = std::sqrt(d.x * d.x + d.y * d.y);
+        if (gap <= kTornApart) continue;
+        log("broken strip: segments", i, "and", i + 1, "are", gap, "apart; back to the editor");
+        const Texts& t = ctx.texts;
+        ctx.alerts.show({t.userLevelText(5), t.userLevelText(6), {t.userLevelText(7)}, nullptr});
+        // The level the strip broke on goes; the editor opens over the play scene.
+        for (const scene::NodePtr& node : {scene::NodePtr(level_.levelImage), level_.levelImageB, level_.levelImageC}) {
+            if (!node) continue;
+            ctx.tweens.cancelAll(node);
+            node->removeSelf();
+        }
+        ctx.afterTestRunBroken();
+        return;
     }
 }
 
@@ -188,7 +214,7 @@ void Play::dump(const GameContext& ctx, nlohmann::json& j) const {
     j["levelId"] = play.isPlayingUserLevel ? 0 : ctx.currentLevelId();
     j["levelName"] = rec ? rec->nameLine.name : "";
     j["levelPicture"] = level_.pictureKey;
-    j["levelImageVisible"] = level_.levelImage && level_.levelImage->visible;
+    j["levelImageVisible"] = level_.levelImage && level_.levelImage->visible && level_.levelImage->parent();
     j["mainBodyChains"] = level_.mainChains;
     j["stageScale"] = ctx.stage.scale();
     j["stageOffset"] = {ctx.stage.offsetX(), ctx.stage.offsetY()};

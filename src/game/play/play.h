@@ -62,6 +62,8 @@ public:
 private:
     void offScreenRule(GameContext& ctx);
     void victoryRule(GameContext& ctx);
+    /// While the editor's level is tested: a strip torn apart on the object ends the run.
+    void brokenStripRule(GameContext& ctx);
     void cook(GameContext& ctx);
 
     GameSounds* sounds_ = nullptr;

@@ -219,6 +219,7 @@ nlohmann::json PaintSession::dump() const {
             {"brush", s.brush},
             {"strokes", s.strokes.size()},
             {"undoAvailable", s.controls.undoAvailable()},
+            {"stripOffset", s.controls.stripOffset()},
             {"drawing", s.drawing},
             {"objects", std::move(objects)}};
 }
