@@ -83,6 +83,19 @@ protected:
         return nlohmann::json::parse(ss.str(), nullptr, false);
     }
 
+    /// Runs another command (the solver, a second game), keeps its console in `output` and
+    /// returns its exit code.
+    int shell(const std::string& cmd) {
+        output.clear();
+        FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+        if (!p) return -1;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     /// Shell commands run before the game in the same shell ("ulimit -f 8; "), for limits a
     /// test puts on the run.
     std::string shellPrefix;

@@ -10,17 +10,6 @@ const char* kFlatBox = R"(["Flat-box", [[-450,-50,450,-50,450,50,-450,50]], 270,
 
 class SlotSolver : public GameRun {
 protected:
-    /// Runs a command, keeps its console in `output` and returns its exit code.
-    int shell(const std::string& cmd) {
-        output.clear();
-        FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-        if (!p) return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     int solve(const std::string& options) {
         return shell(std::string("'") + MORVEL_SOLVER + "' --bundle-dir '" + MORVEL_BUNDLE_DIR + "' " + options);
     }

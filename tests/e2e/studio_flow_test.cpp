@@ -8,17 +8,6 @@ namespace {
 
 class StudioFlow : public EditorRun {
 protected:
-    /// Runs a command, keeps its console in `output` and returns its exit code.
-    int shell(const std::string& cmd) {
-        output.clear();
-        FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-        if (!p) return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     static std::string readText(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
