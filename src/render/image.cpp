@@ -7,6 +7,25 @@
 #include <cstring>
 #include <fstream>
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+// PNG rows go through zlib at its fast level: pictures here are large and mostly clear, and
+// stb's own deflate at its best level took several times longer for little gain.
+unsigned char* zlibCompress(unsigned char* data, int size, int* outSize, int /*quality*/) {
+    uLongf packed = compressBound(static_cast<uLong>(size));
+    auto* out = static_cast<unsigned char*>(std::malloc(packed));
+    if (!out || compress2(out, &packed, data, static_cast<uLong>(size), 3) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outSize = static_cast<int>(packed);
+    return out;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS zlibCompress
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -89,6 +108,19 @@ bool loadImageFromMemory(const void* data, size_t size, Image& out, const std::s
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     return finishLoad(rw ? IMG_Load_RW(rw, 1) : nullptr, out, nameForLog);
+}
+
+namespace {
+// One filter for every row ("sub") rather than trying all five on each.
+const bool kSubFilter = (stbi_write_force_png_filter = 1, true);
+}  // namespace
+
+std::string encodePng(const Image& img) {
+    std::string out;
+    if (img.empty() || !kSubFilter) return out;
+    stbi_write_png_to_func([](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size)); },
+                           &out, img.width, img.height, 4, img.rgba.data(), img.width * 4);
+    return out;
 }
 
 bool savePng(const std::string& path, const Image& img) {

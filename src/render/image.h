@@ -39,6 +39,8 @@ bool decodeImageQuietly(const std::string& path, Image& out);
 bool imageFileSize(const std::string& path, int& width, int& height);
 /// Same as loadImage for a file already in memory (a zip entry, a download).
 bool loadImageFromMemory(const void* data, size_t size, Image& out, const std::string& nameForLog = "memory");
+/// The picture as PNG bytes (with alpha); empty when the picture is empty.
+std::string encodePng(const Image& img);
 /// Writes a PNG with alpha. False (and a log line) when the picture is empty or the write fails.
 bool savePng(const std::string& path, const Image& img);
 /// Writes a JPEG, quality 1 … 100; alpha is dropped (colours kept as stored).

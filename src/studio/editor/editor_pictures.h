@@ -8,8 +8,7 @@
 
 namespace morvel::studio {
 
-/// The picture as PNG bytes; empty when it is empty.
-std::string encodePng(const render::Image& img);
+using render::encodePng;
 
 /// Writes the picture to `path` as a PNG, whole and atomically; false (logged) on failure.
 bool writePngAtomic(const std::string& path, const render::Image& img);
