@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+/// Loads timed per level and way: a level's load takes a few milliseconds and a busy
+/// machine scatters single ones widely, so the median of more of them is steadier.
+constexpr int kLoadRuns = 15;
+
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -118,9 +122,9 @@ int main(int argc, char** argv) {
         auto firstStart = Clock::now();
         game::loadLevel(ctx, level);
         double firstLoad = msSince(firstStart);  // a kept sheet met the first time in the run
-        double load = medianMs(7, [&] { game::loadLevel(ctx, level); }, [&] { asAfterPlay(ctx); });
+        double load = medianMs(kLoadRuns, [&] { game::loadLevel(ctx, level); }, [&] { asAfterPlay(ctx); });
         qctx.play.currentLevelIndex = pos;
-        double quietLoad = medianMs(7, [&] { game::loadLevel(qctx, quietLevel); }, [&] { asAfterPlay(qctx); });
+        double quietLoad = medianMs(kLoadRuns, [&] { game::loadLevel(qctx, quietLevel); }, [&] { asAfterPlay(qctx); });
         double ratio = load / decode, quietRatio = quietLoad / decode;
         worst = std::max(worst, ratio);
         worstFirst = std::max(worstFirst, firstLoad / decode);

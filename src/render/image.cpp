@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 
@@ -160,16 +161,26 @@ Image cropImage(const Image& img, int x, int y, int w, int h) {
     return out;
 }
 
+// Every picture passes here on its way to the GPU, so the loop is written to vectorise:
+// a texel is one 32-bit word (R lowest), red and blue are multiplied side by side in its two
+// 16-bit halves, and (x + 128 + ((x + 128) >> 8)) >> 8 is x / 255 rounded for every x up to
+// 255 × 255. GCC vectorises only at -O3 unless asked.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
 void premultiplyAlphaInto(const uint8_t* rgba, uint8_t* out, size_t bytes) {
-    // Branch-free so the compiler vectorises it: (x + 128 + ((x + 128) >> 8)) >> 8 is x / 255
-    // rounded, for every x up to 255 × 255.
-    for (size_t i = 0; i + 3 < bytes; i += 4) {
-        const unsigned a = rgba[i + 3];
-        for (int c = 0; c < 3; ++c) {
-            const unsigned x = rgba[i + c] * a + 128;
-            out[i + c] = static_cast<uint8_t>((x + (x >> 8)) >> 8);
-        }
-        out[i + 3] = static_cast<uint8_t>(a);
+    static_assert(std::endian::native == std::endian::little, "a texel word holds red in its low byte");
+    const size_t texels = bytes / 4;
+    for (size_t i = 0; i < texels; ++i) {
+        uint32_t px;
+        std::memcpy(&px, rgba + i * 4, 4);
+        const uint32_t a = px >> 24;
+        uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((px >> 8) & 0xFFu) * a + 0x80u;
+        g = ((g + (g >> 8)) >> 8) & 0xFFu;
+        const uint32_t premultiplied = (a << 24) | (g << 8) | rb;
+        std::memcpy(out + i * 4, &premultiplied, 4);
     }
 }
 

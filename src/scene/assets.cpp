@@ -40,19 +40,35 @@ public:
         static DecodePool pool(3);
         return pool;
     }
-    /// Runs every task, this thread taking its share, and returns when all are done.
-    void runAll(std::vector<std::function<void()>> tasks) {
+    /// Runs every task and returns when all are done. `finished(i)` runs on this thread for
+    /// each task as it ends, while the others go on; between those this thread takes its share
+    /// of the tasks.
+    void runAll(std::vector<std::function<void()>> tasks, const std::function<void(size_t)>& finished) {
         std::unique_lock lock(mutex_);
         size_t remaining = tasks.size();
-        for (auto& task : tasks)
-            queue_.push_back([&, task = std::move(task)] {
+        std::vector<size_t> ended;  // ended and not yet handed to `finished`
+        for (size_t i = 0; i < tasks.size(); ++i)
+            queue_.push_back([&, i, task = std::move(tasks[i])] {
                 task();
                 std::lock_guard done(mutex_);
-                if (--remaining == 0) finished_.notify_all();
+                ended.push_back(i);
+                finished_.notify_all();
             });
         wake_.notify_all();
-        while (!queue_.empty()) runOne(lock);
-        finished_.wait(lock, [&] { return remaining == 0; });
+        while (remaining > 0) {
+            if (!ended.empty()) {
+                const size_t i = ended.front();
+                ended.erase(ended.begin());
+                --remaining;
+                lock.unlock();
+                finished(i);
+                lock.lock();
+            } else if (!queue_.empty()) {
+                runOne(lock);
+            } else {
+                finished_.wait(lock, [&] { return !ended.empty(); });
+            }
+        }
     }
 
 private:
@@ -91,6 +107,12 @@ constexpr double kSharpEnough = 0.9;
 /// their own, which goes back to the system when the block is freed.
 constexpr int kOwnMappingFrom = 1 << 20;
 
+/// Setting the mapping threshold also fixes the trim threshold at its default of 128 KB:
+/// each arena then hands the top of its heap back after every picture, and the next decode
+/// on that thread faults it in again page by page (half its time). A few megabytes a thread
+/// stay resident instead.
+constexpr int kKeptFreeTop = 4 << 20;
+
 /// Decoded pictures come and go with every level, and the cache lets them go every second.
 /// glibc's allocator would raise its mapping threshold to each large block freed, so the next
 /// pictures are carved from its arenas (one per decoding thread too), where the freed space
@@ -98,7 +120,8 @@ constexpr int kOwnMappingFrom = 1 << 20;
 /// flat. A fixed threshold keeps the resident size with the memory in use.
 void giveFreedPicturesBack() {
 #if defined(__GLIBC__)
-    static const bool once = mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom) == 1;
+    static const bool once =
+        mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
     (void)once;
 #endif
 }
@@ -178,13 +201,24 @@ void Assets::prefetch(const std::vector<std::string>& paths, double drawnUnits) 
 }
 
 void Assets::prefetch(const std::vector<PictureRequest>& requests) {
-    std::vector<std::string> files;
+    // One decode a file, however many requests name it.
+    struct File {
+        std::string path;
+        bool keepImage = false;
+        std::vector<double> textureSizes;  // drawn sizes whose texture is wanted
+    };
+    std::vector<File> files;
     for (const auto& request : requests) {
         if (request.textureOnly && !renderer_) continue;
         std::string file = imagePath(request.path, request.drawnUnits);
         if (images_.count(file) || fileSize(file).first <= 0) continue;
-        if (request.textureOnly && hasTexture(file, request.drawnUnits)) continue;
-        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+        const bool wantsTexture = renderer_ && (request.textureOnly || request.drawn) &&
+                                  !hasTexture(file, request.drawnUnits);
+        if (request.textureOnly && !wantsTexture) continue;
+        auto it = std::find_if(files.begin(), files.end(), [&](const File& f) { return f.path == file; });
+        if (it == files.end()) it = files.insert(files.end(), File{std::move(file), false, {}});
+        it->keepImage = it->keepImage || !request.textureOnly;
+        if (wantsTexture) it->textureSizes.push_back(request.drawnUnits);
     }
 #ifdef __EMSCRIPTEN__
     return;  // the browser's build has no threads: each picture decodes when it is drawn
@@ -194,11 +228,25 @@ void Assets::prefetch(const std::vector<PictureRequest>& requests) {
     std::vector<char> ok(files.size(), 0);
     std::vector<std::function<void()>> tasks;
     for (size_t i = 0; i < files.size(); ++i)
-        tasks.push_back([&, i] { ok[i] = render::decodeImageQuietly(files[i], decoded[i]); });
-    DecodePool::shared().runAll(std::move(tasks));
-    for (size_t i = 0; i < files.size(); ++i)
-        if (ok[i]) images_[files[i]] = std::make_shared<render::Image>(std::move(decoded[i]));
+        tasks.push_back([&, i] { ok[i] = render::decodeImageQuietly(files[i].path, decoded[i]); });
+    // Each picture drawn goes to the GPU as soon as it is decoded, while the others still
+    // decode; a picture only drawn is let go once uploaded.
+    DecodePool::shared().runAll(std::move(tasks), [&](size_t i) {
+        if (!ok[i]) return;
+        const File& f = files[i];
+        for (double drawnUnits : f.textureSizes)
+            if (!hasTexture(f.path, drawnUnits)) upload(f.path, decoded[i], drawnUnits);
+        if (f.keepImage) images_[f.path] = std::make_shared<render::Image>(std::move(decoded[i]));
+        else decoded[i] = render::Image();
+    });
 #endif
+}
+
+render::TexturePtr Assets::upload(const std::string& file, const render::Image& img, double drawnUnits) {
+    const bool mip = mipmapped(file, drawnUnits);
+    render::TexturePtr tex = renderer_->createTexture(img, mip ? 0 : drawnPixels(drawnUnits));
+    textures_[file] = {tex, mip};
+    return tex;
 }
 
 render::TexturePtr Assets::texture(const std::string& path, double drawnUnits) {
@@ -207,18 +255,11 @@ render::TexturePtr Assets::texture(const std::string& path, double drawnUnits) {
     // One texture a file: a request drawn smaller than the cached one was made for replaces
     // it by one with a mipmap chain, which serves both.
     if (hasTexture(file, drawnUnits)) return textures_[file].texture;
-    const bool mip = mipmapped(file, drawnUnits);
     // Decoded pictures are large: keep one only when someone asked for it as a picture.
-    render::TexturePtr tex;
-    if (auto it = images_.find(file); it != images_.end()) {
-        tex = renderer_->createTexture(*it->second, mip ? 0 : drawnPixels(drawnUnits));
-    } else {
-        render::Image img;
-        if (!render::loadImage(file, img)) return nullptr;
-        tex = renderer_->createTexture(img, mip ? 0 : drawnPixels(drawnUnits));
-    }
-    textures_[file] = {tex, mip};
-    return tex;
+    if (auto it = images_.find(file); it != images_.end()) return upload(file, *it->second, drawnUnits);
+    render::Image img;
+    if (!render::loadImage(file, img)) return nullptr;
+    return upload(file, img, drawnUnits);
 }
 
 bool Assets::hasTexture(const std::string& file, double drawnUnits) const {

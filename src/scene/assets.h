@@ -18,6 +18,9 @@ struct PictureRequest {
     double drawnUnits = 0;
     /// Only its texture is read (a sprite sheet): without drawing there is nothing to decode.
     bool textureOnly = false;
+    /// Decoded for its texels and drawn at `drawnUnits` too: when drawing, its texture is
+    /// made as soon as it is decoded, while the other pictures still decode.
+    bool drawn = false;
 };
 
 /// The application bundle's pictures: picks the variant for the device's scale and texture
@@ -63,6 +66,11 @@ public:
     /// It carries mipmaps only when `drawnUnits` is not known or needs them; one file has one
     /// texture, the one with mipmaps once any picture of it needs them.
     render::TexturePtr texture(const std::string& relativeOrAbsolute, double drawnUnits = 0);
+    /// Whether texture() has this picture's texture cached already, so that asking for it
+    /// decodes nothing.
+    bool textureReady(const std::string& relativeOrAbsolute, double drawnUnits = 0) const {
+        return hasTexture(imagePath(relativeOrAbsolute, drawnUnits), drawnUnits);
+    }
     /// Memory the distinct pictures of a scene tree take as textures (pictures, sprite sheets
     /// and meshes with a source file; texts and canvases not counted): what a no-draw run
     /// would have resident, with the kept textures. A picture node counts the file chosen for
@@ -81,6 +89,8 @@ private:
     std::string bundleDir_;
     /// Texel size of a file (0 × 0 when missing), read once from its header.
     std::pair<int, int> fileSize(const std::string& file) const;
+    /// Makes and caches the texture of a decoded file for a picture drawn at `drawnUnits`.
+    render::TexturePtr upload(const std::string& file, const render::Image& img, double drawnUnits);
     /// Screen pixels of a picture's longest side drawn at `drawnUnits` (0: not known).
     double drawnPixels(double drawnUnits) const;
     /// Whether this file's texture, drawn at `drawnUnits`, carries a mipmap chain.

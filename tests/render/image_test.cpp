@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include <cstring>
@@ -146,20 +147,27 @@ TEST(ImageAccess, PremultiplyThenUnpremultiplyKeepsOpaqueAndClearsInvisibleColou
 }
 
 TEST(ImageAccess, PremultiplyRoundsEveryColourAndAlphaToTheNearest) {
-    // Every colour byte against every alpha, one texel each, into a separate buffer.
+    // Every colour byte against every alpha, one texel each, into a separate buffer; the
+    // three channels differ so that none can spill into its neighbour.
     std::vector<uint8_t> src(256 * 256 * 4), out(src.size());
+    auto channels = [](unsigned c) {
+        return std::array<unsigned, 3>{c, 255 - c, c ^ 0x5Au};
+    };
     for (unsigned c = 0; c < 256; ++c)
         for (unsigned a = 0; a < 256; ++a) {
             uint8_t* p = &src[(c * 256 + a) * 4];
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(c), p[3] = static_cast<uint8_t>(a);
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(channels(c)[k]);
+            p[3] = static_cast<uint8_t>(a);
         }
     morvel::render::premultiplyAlphaInto(src.data(), out.data(), src.size());
     for (unsigned c = 0; c < 256; ++c)
         for (unsigned a = 0; a < 256; ++a) {
             const uint8_t* p = &out[(c * 256 + a) * 4];
-            const auto want = static_cast<uint8_t>((c * a * 2 + 255) / 510);  // c·a/255, halves up
-            ASSERT_EQ(p[0], want) << "colour " << c << " alpha " << a;
-            ASSERT_EQ(p[2], want);
+            for (int k = 0; k < 3; ++k) {
+                const unsigned v = channels(c)[k];
+                const auto want = static_cast<uint8_t>((v * a * 2 + 255) / 510);  // v·a/255, halves up
+                ASSERT_EQ(p[k], want) << "channel " << k << " value " << v << " alpha " << a;
+            }
             ASSERT_EQ(p[3], a);
         }
 }

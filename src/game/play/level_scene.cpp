@@ -75,14 +75,19 @@ void prefetchLevelPictures(const LevelBuild& b, const std::string& pictureKey) {
     const LevelRecord& rec = b.rec;
     std::vector<scene::PictureRequest> requests;
     const bool dark = b.ctx.darkMode() && rec.firstLine("DARK");
+    // What is drawn: the object under its key (a language's own picture), the layers under
+    // the level id, and in dark mode the dark ones, all at the object's size.
     for (const char* suffix : {"", "b", "c", "d", "i_b"}) {
-        requests.push_back({basePicturePath(pictureKey + suffix), rec.nameLine.size});
-        requests.push_back({basePicturePath(std::to_string(rec.id) + suffix), rec.nameLine.size});
-        if (dark) requests.push_back({basePicturePath("d_" + std::to_string(rec.id) + suffix), rec.nameLine.size});
+        const bool object = *suffix == '\0';
+        requests.push_back({basePicturePath(pictureKey + suffix), rec.nameLine.size, false, object});
+        requests.push_back({basePicturePath(std::to_string(rec.id) + suffix), rec.nameLine.size, false, !object});
+        if (dark) requests.push_back({basePicturePath("d_" + std::to_string(rec.id) + suffix), rec.nameLine.size, false, true});
     }
-    // The display picture is only drawn: nothing to decode for it without drawing.
-    requests.push_back({basePicturePath(pictureKey + "i"), rec.nameLine.size, true});
-    requests.push_back({basePicturePath(std::to_string(rec.id) + "i"), rec.nameLine.size, true});
+    // The display picture is only drawn: nothing to decode for it without drawing. Without a
+    // live camera window a mirror shows its stand-in picture there instead.
+    const char* display = rec.hasLine("cam") && !b.cameraWindowAvailable() ? "x" : "i";
+    requests.push_back({basePicturePath(pictureKey + display), rec.nameLine.size, true});
+    requests.push_back({basePicturePath(std::to_string(rec.id) + display), rec.nameLine.size, true});
     for (const ModifierLine& line : rec.lines)
         if (const PropKind* kind = findPropKind(line.kind); kind && kind->pictures) kind->pictures(b, line, requests);
     b.ctx.assets.prefetch(requests);

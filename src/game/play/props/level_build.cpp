@@ -32,9 +32,11 @@ std::vector<std::vector<Vec2>> traceStageOutlines(const render::Image& picture, 
 
 scene::ImageNodePtr LevelBuild::picture(const std::string& path, double w, double h) {
     // Drawing, the texture needs the texels anyway: decoded once here, the tracer reads them
-    // too. Without drawing only a traced picture needs them, and its maker decodes it.
+    // too (unless the level's read-ahead has uploaded it already). Without drawing only a
+    // traced picture needs them, and its maker decodes it.
     const double drawn = std::max(w, h);
-    const bool present = ctx.renderer ? ctx.assets.loadImage(path, drawn) != nullptr : ctx.assets.has(path, drawn);
+    const bool present = ctx.renderer && !ctx.assets.textureReady(path, drawn) ? ctx.assets.loadImage(path, drawn) != nullptr
+                                                                              : ctx.assets.has(path, drawn);
     if (!present) log("loadLevel: picture missing", path);
     return ctx.picture(path, w, h);
 }

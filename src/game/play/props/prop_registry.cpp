@@ -36,6 +36,8 @@ void bandPictures(const LevelBuild& build, const ModifierLine& line, std::vector
 std::unique_ptr<Prop> makeBlinkingPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeCameraWindow(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeFlag(LevelBuild& build, const ModifierLine& line);
+void flagPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
+void revealPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
 std::unique_ptr<Prop> makeHiddenPicture(LevelBuild& build, const ModifierLine& line);
 std::unique_ptr<Prop> makeCoin(LevelBuild& build, const ModifierLine& line);
 void coinPictures(const LevelBuild& build, const ModifierLine& line, std::vector<scene::PictureRequest>& out);
@@ -81,8 +83,8 @@ const PropKind kKinds[] = {
     {.kind = "band", .atLine = makeScrollingBand, .pictures = bandPictures},
     {"blink", makeBlinkingPicture},
     {"cam", makeCameraWindow},
-    {"flag", makeFlag},
-    {"reveal", makeHiddenPicture},
+    {.kind = "flag", .atLine = makeFlag, .pictures = flagPictures},
+    {.kind = "reveal", .atLine = makeHiddenPicture, .pictures = revealPictures},
     {.kind = "coin", .atLine = makeCoin, .pictures = coinPictures},
     {.kind = "gravCoin", .atLine = makeCoin, .pictures = coinPictures},
     {"splash", makeLiquidSurface},

@@ -47,6 +47,15 @@ scene::ImageNodePtr placedPicture(LevelBuild& b, const ModifierLine& line, const
 
 }  // namespace
 
+// Both pictures are only drawn, at the line's size: read ahead with the level's own.
+void flagPictures(const LevelBuild& b, const ModifierLine& line, std::vector<scene::PictureRequest>& out) {
+    out.push_back({b.idPicture("flag"), line.number(2), true});
+}
+
+void revealPictures(const LevelBuild& b, const ModifierLine& line, std::vector<scene::PictureRequest>& out) {
+    out.push_back({"tex/base/" + std::to_string(b.rec.id) + "reveal.jpg", line.number(2), true});
+}
+
 std::unique_ptr<Prop> makeFlag(LevelBuild& b, const ModifierLine& line) {
     auto flag = std::make_unique<Flag>();
     flag->nodes.push_back(placedPicture(b, line, b.idPicture("flag")));
