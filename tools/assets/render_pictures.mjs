@@ -2,7 +2,7 @@
 // Renders every picture the level catalogue lists into square transparent PNGs at three
 // resolutions: tex/base/<key>.png, <key>@2x.png and <key>@4x.png.
 //
-// Sources: "fluent-emoji:<name>" (an icon of an installed @iconify-json set) or
+// Sources: "fluent-emoji:<name>[@<degrees>]" (an icon of an installed @iconify-json set, turned) or
 // "svg:<path>" (our own art, relative to this folder). The art is centred in the square
 // with a small transparent margin so a traced outline never reaches the border.
 //
@@ -199,7 +199,19 @@ function squareSvg(content, box, pad) {
         `${content}</svg>\n`;
 }
 
-function iconSvg(root, prefix, name, pad) {
+/// The box that holds `box` turned by `degrees` about its centre.
+function turnedBox(box, degrees) {
+    const r = (degrees * Math.PI) / 180;
+    const c = Math.abs(Math.cos(r));
+    const s = Math.abs(Math.sin(r));
+    const width = box.width * c + box.height * s;
+    const height = box.width * s + box.height * c;
+    return {
+        left: box.left + box.width / 2 - width / 2, top: box.top + box.height / 2 - height / 2, width, height,
+    };
+}
+
+function iconSvg(root, prefix, name, pad, turn = 0) {
     const set = loadIconSet(root, prefix);
     const icon = resolveIcon(set, name);
     if (!icon) {
@@ -213,12 +225,14 @@ function iconSvg(root, prefix, name, pad) {
     if (icon.rotate) transforms.push(`rotate(${icon.rotate * 90} ${fmt(cx)} ${fmt(cy)})`);
     if (icon.hFlip) transforms.push(`translate(${fmt(2 * cx)} 0) scale(-1 1)`);
     if (icon.vFlip) transforms.push(`translate(0 ${fmt(2 * cy)}) scale(1 -1)`);
+    // The catalogue's own turn goes outermost, after the icon set's flips and quarter turns.
+    if (turn) transforms.unshift(`rotate(${fmt(turn)} ${fmt(cx)} ${fmt(cy)})`);
     const content = transforms.length ? `<g transform="${transforms.join(' ')}">${icon.body}</g>` : icon.body;
     const turned = icon.rotate % 2 === 1;
     const box = turned
         ? { left: cx - icon.height / 2, top: cy - icon.width / 2, width: icon.height, height: icon.width }
         : icon;
-    return squareSvg(content, box, pad);
+    return squareSvg(content, turn ? turnedBox(box, turn) : box, pad);
 }
 
 function svgLength(value) {
@@ -272,7 +286,16 @@ export function buildSvg(root, source, pad) {
     const rest = source.slice(colon + 1);
     if (!rest) throw new PictureError(`source '${source}' names nothing`);
     if (kind === 'svg') return fileSvg(root, rest, pad);
-    if (/^[a-z0-9-]+$/.test(kind)) return iconSvg(root, kind, rest, pad);
+    if (/^[a-z0-9-]+$/.test(kind)) {
+        // "<icon>@<degrees>": the icon turned clockwise, inside a square that holds all of it.
+        const at = rest.indexOf('@');
+        if (at < 0) return iconSvg(root, kind, rest, pad);
+        const degrees = rest.slice(at + 1);
+        if (!/^-?\d+(\.\d+)?$/.test(degrees) || Math.abs(Number(degrees)) >= 360) {
+            throw new PictureError(`source '${source}' has a turn that is no number of degrees below 360`);
+        }
+        return iconSvg(root, kind, rest.slice(0, at), pad, Number(degrees));
+    }
     throw new PictureError(`source '${source}' has an unknown kind '${kind}'`);
 }
 

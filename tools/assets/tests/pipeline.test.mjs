@@ -9,6 +9,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { buildSvg } from '../render_pictures.mjs';
 import { FONTS, runAsync, tempDir } from './helpers.mjs';
 
 const ASSETS = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -81,6 +82,8 @@ describe('render_pictures', { concurrency: true }, () => {
             sharedPictures: { 12: 'fluent-emoji:bread' }, levels: [{ id: 12, pictures: { '#': 'fluent-emoji:pizza' } }],
         }, /picture '12' is also made from 'fluent-emoji:bread'/],
         ['an SVG without a usable size', { sharedPictures: { flat: 'svg:art/flat.svg' } }, /broken viewBox/],
+        ['a turn that is no number', { levels: [{ id: 7, pictures: { '#': 'fluent-emoji:bread@sideways' } }] },
+            /level 7.*'fluent-emoji:bread@sideways' has a turn that is no number/],
     ];
     for (const [what, catalogue, message] of broken) {
         test(`fails loudly on ${what}`, async () => {
@@ -92,6 +95,22 @@ describe('render_pictures', { concurrency: true }, () => {
             assert.deepEqual(fs.readdirSync(out), []);
         });
     }
+
+    test('turns an icon about its middle inside a square that holds the turned box', () => {
+        const root = artRoot();
+        const viewBox = (svg) => /viewBox="([^"]+)"/.exec(svg)[1].split(' ').map(Number);
+        const plain = buildSvg(root, 'fluent-emoji:watermelon', 0.04);
+        const turned = buildSvg(root, 'fluent-emoji:watermelon@-45', 0.04);
+        assert.doesNotMatch(plain, /<g transform=/);
+        assert.match(turned, /<g transform="rotate\(-45 16 16\)">/);
+        const [x0, y0, side0] = viewBox(plain);
+        const [x1, y1, side1] = viewBox(turned);
+        assert.ok(Math.abs(side1 / side0 - Math.SQRT2) < 1e-3, `${side1} / ${side0}`);
+        // Centred on the same point.
+        assert.ok(Math.abs(x0 + side0 / 2 - (x1 + side1 / 2)) < 1e-3 && Math.abs(y0 + side0 / 2 - (y1 + side1 / 2)) < 1e-3);
+        // A quarter turn fits the square the plain icon had.
+        assert.equal(viewBox(buildSvg(root, 'fluent-emoji:watermelon@90', 0.04))[2], side0);
+    });
 
     test('fails on a catalogue that is not JSON, naming the file', () => {
         const root = artRoot();
