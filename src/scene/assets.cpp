@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -55,13 +56,21 @@ public:
                 finished_.notify_all();
             });
         wake_.notify_all();
+        // The tasks hold the caller's locals: a `finished` that throws waits for every task
+        // before the exception leaves.
+        std::exception_ptr failure;
         while (remaining > 0) {
             if (!ended.empty()) {
                 const size_t i = ended.front();
                 ended.erase(ended.begin());
                 --remaining;
+                if (failure) continue;
                 lock.unlock();
-                finished(i);
+                try {
+                    finished(i);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
                 lock.lock();
             } else if (!queue_.empty()) {
                 runOne(lock);
@@ -69,6 +78,7 @@ public:
                 finished_.wait(lock, [&] { return !ended.empty(); });
             }
         }
+        if (failure) std::rethrow_exception(failure);
     }
 
 private:

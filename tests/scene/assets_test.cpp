@@ -216,6 +216,29 @@ TEST_F(Bundle, PrefetchedPicturesAreReadFromMemoryAndSheetsOnlyWhenDrawing) {
     }
 }
 
+TEST_F(Bundle, PicturesReadAheadForDrawingAreUploadedAsTheyDecodeAndOnlyDrawnOnesAreLetGo) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's build has no threads to read ahead";
+#endif
+    auto renderer = render::createNullRenderer();
+    Assets assets(dir.string(), 3, renderer.get());
+    // a: traced and drawn; b: traced only; c: drawn only (a display picture, a sheet).
+    assets.prefetch(std::vector<scene::PictureRequest>{
+        {"tex/a.png", 0, false, true}, {"tex/b.png", 3}, {"tex/c.png", 0, true}});
+    EXPECT_TRUE(assets.textureReady("tex/a.png"));
+    EXPECT_FALSE(assets.textureReady("tex/b.png", 3)) << "nobody said it is drawn";
+    EXPECT_TRUE(assets.textureReady("tex/c.png"));
+    const size_t uploaded = renderer->textureBytes();
+    fs::remove_all(dir);
+    EXPECT_TRUE(assets.loadImage("tex/a.png")) << "a traced picture stays decoded";
+    EXPECT_TRUE(assets.loadImage("tex/b.png", 3));
+    EXPECT_FALSE(assets.loadImage("tex/c.png")) << "a picture only drawn is let go once uploaded";
+    EXPECT_TRUE(assets.texture("tex/a.png"));
+    EXPECT_TRUE(assets.texture("tex/c.png"));
+    EXPECT_EQ(renderer->textureBytes(), uploaded) << "the textures read ahead serve as they are";
+    SetUp();
+}
+
 TEST_F(Bundle, AKeptTextureOutlivesTheCacheAndIsCountedWhileTheOthersGo) {
     auto renderer = render::createNullRenderer();
     Assets assets(dir.string(), 3, renderer.get());
