@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "bench_game.h"
 #include "platform/window.h"
 #include "render/gles/gles_renderer.h"
 #include "studio/editor/editor_pictures.h"
@@ -40,11 +41,7 @@ int main() {
     for (const char* name : {"fg_1.png", "bg_1.png", "eye_1.png"})
         fs::copy_file(fs::path(MORVEL_BUNDLE_DIR) / "tex/base/1.png", data / "documents" / name);
 
-    game::GameOptions opt;
-    opt.device = profile;
-    opt.bundleDir = MORVEL_BUNDLE_DIR;
-    opt.dataRoot = data.string();
-    opt.seed = 1;
+    game::GameOptions opt = bench::benchGame(profile, MORVEL_BUNDLE_DIR, data.string());
     game::Game g(opt, gl.get());
     g.startUp();
     studio::Studio studio(g);

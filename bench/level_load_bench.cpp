@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "bench_game.h"
 #include "game/game.h"
 #include "game/play/level_scene.h"
 #include "platform/sdl/sdl_window.h"
@@ -76,11 +77,7 @@ int main(int argc, char** argv) {
     auto window = platform::openWindow(platform::WindowMode::Offscreen, profile.pixelWidth, profile.pixelHeight);
     std::unique_ptr<render::Renderer> gl = window->glReady() ? render::createGlesRenderer() : nullptr;
     double windowMs = msSince(startClock);
-    game::GameOptions opt;
-    opt.device = profile;
-    opt.bundleDir = bundle;
-    opt.dataRoot = data.string();
-    opt.seed = 1;
+    game::GameOptions opt = bench::benchGame(profile, bundle, data.string());
     game::Game g(opt, gl.get());
     g.startUp();
     g.frame();

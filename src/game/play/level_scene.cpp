@@ -18,7 +18,7 @@ void applyDarkPictures(LevelBuild& b) {
     if (!dark || b.userLevel) return;
     const ModifierLine* targets = b.rec.firstLine("DARK");
     if (!targets) return;
-    bool cameraStandIn = b.rec.hasLine("cam") && !b.cameraWindowAvailable();
+    bool cameraStandIn = b.showsCameraStandIn();
     auto swap = [&](const scene::NodePtr& node, const std::string& suffix) {
         auto img = std::dynamic_pointer_cast<scene::ImageNode>(node);
         if (!img) return;
@@ -85,7 +85,7 @@ void prefetchLevelPictures(const LevelBuild& b, const std::string& pictureKey) {
     }
     // The display picture is only drawn: nothing to decode for it without drawing. Without a
     // live camera window a mirror shows its stand-in picture there instead.
-    const char* display = rec.hasLine("cam") && !b.cameraWindowAvailable() ? "x" : "i";
+    const char* display = b.showsCameraStandIn() ? "x" : "i";
     requests.push_back({basePicturePath(pictureKey + display), rec.nameLine.size, true});
     requests.push_back({basePicturePath(std::to_string(rec.id) + display), rec.nameLine.size, true});
     for (const ModifierLine& line : rec.lines)

@@ -67,6 +67,8 @@ struct LevelBuild {
     scene::ImageNodePtr layerB(Prop& owner, const std::string& path, bool sensor, bool toBack);
     /// The desktop has no live camera window: a camera level shows its stand-in picture.
     bool cameraWindowAvailable() const { return false; }
+    /// Whether this level's display picture is its camera stand-in ("x") here.
+    bool showsCameraStandIn() const { return rec.hasLine("cam") && !cameraWindowAvailable(); }
 };
 
 }  // namespace morvel::game

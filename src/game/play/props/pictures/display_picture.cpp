@@ -12,7 +12,7 @@ std::unique_ptr<Prop> makeDisplayPicture(LevelBuild& b, const ModifierLine& line
     GameContext& ctx = b.ctx;
     std::string path;
     scene::NodePtr node;
-    bool cameraStandIn = rec.hasLine("cam") && !b.cameraWindowAvailable();
+    bool cameraStandIn = b.showsCameraStandIn();
     if (cameraStandIn) {
         path = b.idPicture("x");
     } else if (b.userLevel) {

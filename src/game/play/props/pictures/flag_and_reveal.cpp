@@ -45,6 +45,9 @@ scene::ImageNodePtr placedPicture(LevelBuild& b, const ModifierLine& line, const
     return node;
 }
 
+/// The hidden picture is a JPEG of its own.
+std::string revealPath(const LevelBuild& b) { return "tex/base/" + std::to_string(b.rec.id) + "reveal.jpg"; }
+
 }  // namespace
 
 // Both pictures are only drawn, at the line's size: read ahead with the level's own.
@@ -53,7 +56,7 @@ void flagPictures(const LevelBuild& b, const ModifierLine& line, std::vector<sce
 }
 
 void revealPictures(const LevelBuild& b, const ModifierLine& line, std::vector<scene::PictureRequest>& out) {
-    out.push_back({"tex/base/" + std::to_string(b.rec.id) + "reveal.jpg", line.number(2), true});
+    out.push_back({revealPath(b), line.number(2), true});
 }
 
 std::unique_ptr<Prop> makeFlag(LevelBuild& b, const ModifierLine& line) {
@@ -64,8 +67,7 @@ std::unique_ptr<Prop> makeFlag(LevelBuild& b, const ModifierLine& line) {
 
 std::unique_ptr<Prop> makeHiddenPicture(LevelBuild& b, const ModifierLine& line) {
     auto reveal = std::make_unique<HiddenPicture>();
-    std::string path = "tex/base/" + std::to_string(b.rec.id) + "reveal.jpg";
-    auto node = placedPicture(b, line, path);
+    auto node = placedPicture(b, line, revealPath(b));
     node->visible = false;
     reveal->nodes.push_back(node);
     return reveal;
